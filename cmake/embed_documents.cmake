@@ -1,0 +1,17 @@
+# Turns every graphql/*.graphql file into a string constant, so the program
+# carries its documents and sends them byte for byte as written.
+file(GLOB INPUTS ${INPUT_DIR}/*.graphql)
+list(SORT INPUTS)
+set(body "// Generated from graphql/*.graphql; edit those files instead.\n#include \"graphql/documents.hpp\"\n\nnamespace folimar::graphql {\nnamespace {\n")
+set(table "")
+foreach(input IN LISTS INPUTS)
+  get_filename_component(name ${input} NAME_WE)
+  file(READ ${input} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND body "constexpr char ${name}_bytes[] = {${bytes} '\\0'};\n")
+  string(APPEND table "    {\"${name}\", std::string_view(${name}_bytes, sizeof(${name}_bytes) - 1)},\n")
+endforeach()
+string(APPEND body "}  // namespace\n\nstd::span<const Document> documents() {\n  static constexpr Document all[] = {\n${table}  };\n  return all;\n}\n\n}  // namespace folimar::graphql\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)

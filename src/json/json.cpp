@@ -1,0 +1,40 @@
+#include "json/json.hpp"
+
+namespace folimar::json {
+namespace {
+
+struct TooDeep {};
+
+}  // namespace
+
+Result<Json, std::string> parse(std::string_view text) {
+    int depth = 0;
+    const Json::parser_callback_t limit_depth = [&depth](int, Json::parse_event_t event, Json&) {
+        if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
+            if (++depth > max_depth) throw TooDeep{};
+        } else if (event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end) {
+            --depth;
+        }
+        return true;
+    };
+    try {
+        return Json::parse(text.begin(), text.end(), limit_depth);
+    } catch (const Json::exception& error) {
+        // Drop the library's "[json.exception.parse_error.101] " tag: users
+        // need the position and the reason, not the library's error number.
+        std::string message = error.what();
+        if (message.starts_with('[')) {
+            const auto end = message.find("] ");
+            if (end != std::string::npos) message.erase(0, end + 2);
+        }
+        return Unexpected(std::move(message));
+    } catch (const TooDeep&) {
+        return Unexpected("nesting deeper than " + std::to_string(max_depth) + " levels");
+    }
+}
+
+std::string compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string pretty(const Json& value) { return value.dump(2, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace folimar::json

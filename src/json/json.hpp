@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "context/result.hpp"
+
+namespace folimar::json {
+
+// Objects keep their keys sorted, as every JSON object of the program does.
+using Json = nlohmann::json;
+
+// Deeper nesting than this is refused rather than risking the stack in the
+// recursive writers and readers downstream.
+inline constexpr int max_depth = 256;
+
+// Parses one JSON value with only white space around it. Gives the reader's
+// message (with line and column) when the text is not JSON or nests deeper
+// than max_depth. A key given twice keeps its last value.
+Result<Json, std::string> parse(std::string_view text);
+
+// Compact text: no white space, keys sorted.
+std::string compact(const Json& value);
+
+// Pretty text: two-space indent, keys sorted, no final newline.
+std::string pretty(const Json& value);
+
+}  // namespace folimar::json

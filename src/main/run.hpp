@@ -1,0 +1,14 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "context/system.hpp"
+
+namespace folimar {
+
+// Runs one command line (program path first) against the system and gives
+// the process's exit status. Never throws and never ends the process.
+int run(std::span<const std::string> args, System& system);
+
+}  // namespace folimar
