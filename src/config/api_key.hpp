@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "context/context.hpp"
+#include "context/keychain.hpp"
+#include "context/result.hpp"
+
+namespace folimar::config {
+
+// Where a key came from, or where login stored it.
+enum class KeySource : std::uint8_t { env = 0, keychain = 1, file = 2 };
+
+struct ResolvedKey {
+    std::string key;
+    KeySource source = KeySource::env;
+};
+
+// The two environment settings that steer key handling.
+struct CredentialStore {
+    std::optional<std::string> env_key;  // FOLIMAR_API_KEY trimmed; absent when blank
+    std::filesystem::path config_dir;
+    bool force_file = false;  // FOLIMAR_CREDENTIAL_STORE is exactly "file"
+};
+
+struct StoredKey {
+    KeySource storage = KeySource::file;
+    std::optional<std::string> keychain_error;  // set when the keychain was tried and failed
+};
+
+inline constexpr std::string_view keychain_service = "folimar-cli";
+
+CredentialStore open_credential_store(const std::filesystem::path& config_dir, std::optional<std::string> env_key,
+                                      std::optional<std::string> credential_store);
+
+// Finds the key for the context's host: FOLIMAR_API_KEY, else the keychain
+// when config.json says so, else credentials.json. Fails with "Not logged in
+// to {host id}." when there is none. Does not set the context's key.
+Result<ResolvedKey> resolve_api_key(Context& context);
+
+// Stores the key in the keychain (unless insecure or force_file, or the
+// keychain fails) or in credentials.json, and records the user name and the
+// place in config.json.
+Result<StoredKey> store_api_key(Keychain& keychain, const std::filesystem::path& config_dir, bool force_file,
+                                std::string_view host, std::string_view key, std::string_view username,
+                                bool insecure);
+
+// True when the text has something left after trimming white space.
+bool env_key_is_set(std::string_view value);
+
+}  // namespace folimar::config
