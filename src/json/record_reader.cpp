@@ -49,8 +49,20 @@ std::string float_text(double value) {
 }
 
 template <class T>
-std::string integer_name() {
-    return (std::is_signed_v<T> ? "i" : "u") + std::to_string(sizeof(T) * 8);
+constexpr std::string_view integer_name() {
+    if constexpr (std::is_same_v<T, std::int64_t>) return "i64";
+    if constexpr (std::is_same_v<T, std::uint64_t>) return "u64";
+    if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
+    if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
+}
+
+template <class T, class Number>
+std::string out_of_range(Number number) {
+    std::string message = "invalid value: integer `";
+    message += std::to_string(number);
+    message += "`, expected ";
+    message += integer_name<T>();
+    return message;
 }
 
 template <class T>
@@ -58,23 +70,16 @@ Result<T, std::string> read_integer(const Json& value) {
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
-            return Unexpected("invalid value: integer `" + std::to_string(number) + "`, expected " + integer_name<T>());
+            return Unexpected(out_of_range<T>(number));
         }
         return static_cast<T>(number);
     }
     if (value.is_number_integer()) {
         const auto number = value.get<std::int64_t>();
-        if constexpr (std::is_unsigned_v<T>) {
-            if (number < 0) {
-                return Unexpected("invalid value: integer `" + std::to_string(number) + "`, expected " +
-                                  integer_name<T>());
-            }
-        } else {
-            if (number < std::numeric_limits<T>::min() || number > std::numeric_limits<T>::max()) {
-                return Unexpected("invalid value: integer `" + std::to_string(number) + "`, expected " +
-                                  integer_name<T>());
-            }
-        }
+        const bool fits = std::is_unsigned_v<T> ? number >= 0
+                                                : number >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+                                                      number <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
+        if (!fits) return Unexpected(out_of_range<T>(number));
         return static_cast<T>(number);
     }
     return Unexpected(invalid_type(value, integer_name<T>()));
