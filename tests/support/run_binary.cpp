@@ -1,0 +1,97 @@
+#include "support/run_binary.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace folimar::testing {
+namespace {
+
+struct Pipe {
+    int read_end = -1;
+    int write_end = -1;
+    Pipe() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        read_end = fds[0];
+        write_end = fds[1];
+    }
+};
+
+}  // namespace
+
+ProcessResult run_folimar(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                          const std::string& stdin_text) {
+    Pipe in, out, err;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in.read_end, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.write_end, 1);
+    posix_spawn_file_actions_adddup2(&actions, err.write_end, 2);
+
+    std::vector<std::string> argv_text{FOLIMAR_BINARY};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argv_text) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text;
+    for (const auto& [name, value] : env) env_text.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : env_text) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, FOLIMAR_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(in.read_end);
+    close(out.write_end);
+    close(err.write_end);
+    if (spawned != 0) throw std::runtime_error("couldn't start " FOLIMAR_BINARY);
+
+    // Feed stdin and drain both outputs together so no pipe fills up.
+    signal(SIGPIPE, SIG_IGN);
+    ProcessResult result;
+    std::size_t written = 0;
+    int stdin_fd = in.write_end;
+    if (stdin_text.empty()) {
+        close(stdin_fd);
+        stdin_fd = -1;
+    }
+    int open_outputs = 2;
+    while (open_outputs > 0 || stdin_fd >= 0) {
+        pollfd fds[3] = {{out.read_end, POLLIN, 0}, {err.read_end, POLLIN, 0}, {stdin_fd, POLLOUT, 0}};
+        if (poll(fds, 3, -1) < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                (i == 0 ? out.read_end : err.read_end) = -1;
+                --open_outputs;
+            }
+        }
+        if (stdin_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t n = write(stdin_fd, stdin_text.data() + written, stdin_text.size() - written);
+            if (n > 0) written += static_cast<std::size_t>(n);
+            if (n <= 0 || written == stdin_text.size()) {
+                close(stdin_fd);
+                stdin_fd = -1;
+            }
+        }
+    }
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return result;
+}
+
+}  // namespace folimar::testing
