@@ -11,9 +11,7 @@ cd "$(dirname "$0")/.."
 size_mib=${1:-1024}
 rounds=${2:-3}
 build=build/bench
-# GCC 12 at -O3 reports a false maybe-uninitialized in the text helpers.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_BENCH=ON -DFOLIMAR_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS=-Wno-error=maybe-uninitialized >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_BENCH=ON -DFOLIMAR_TESTS=OFF >/dev/null
 cmake --build "$build" --target upload_bench >/dev/null
 bench="$build/bench/upload_bench"
 

@@ -28,7 +28,9 @@ struct BenchSystem final : System {
     void write_stdout(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stdout); }
     void write_stderr(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stderr); }
     Result<std::string, IoError> read_stdin() override { return Unexpected(IoError{"no stdin"}); }
-    Result<std::string, IoError> prompt(std::string_view, bool) override { return Unexpected(IoError{"no prompt"}); }
+    Result<std::string, IoError> prompt(std::string_view, bool) override {
+        return Unexpected(IoError{"no prompt"});
+    }
     bool can_prompt() override { return false; }
     bool stdout_is_terminal() override { return false; }
     std::optional<std::string> env_var(std::string_view) override { return std::nullopt; }
@@ -51,8 +53,8 @@ int serve(const std::string& port_file) {
 
 int send(const std::string& host, const std::string& file) {
     BenchSystem system;
-    Context context{host, host + "/api/graphql", "/nonexistent", std::string("bench-key"), system, make_http_client(),
-                    nullptr, false};
+    Context context{host,   host + "/api/graphql", "/nonexistent", std::string("bench-key"),
+                    system, make_http_client(),    nullptr,        false};
     const MultipartBody body{{{"edition_type", "full"}}, file, "file", "application/pdf"};
     const auto start = std::chrono::steady_clock::now();
     auto reply = rest_request(context, "POST", "/bench/upload.json", {}, body, upload_time_out);

@@ -13,6 +13,12 @@ std::optional<std::string_view> find_header(std::span<const HttpHeader> headers,
     return std::nullopt;
 }
 
+std::string_view trim_blanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
 std::string client_user_agent() {
 #if defined(_WIN32)
     constexpr const char* os = "windows";

@@ -25,6 +25,9 @@ struct HttpHeader {
 // of case), or nothing.
 std::optional<std::string_view> find_header(std::span<const HttpHeader> headers, std::string_view name);
 
+// Trims spaces and tabs, the blanks allowed around a header value.
+std::string_view trim_blanks(std::string_view text);
+
 // A request body produced while the request is being sent, so a large file
 // never sits in memory whole. It gives exactly size() bytes.
 class BodyStream {

@@ -12,7 +12,9 @@
 namespace folimar {
 namespace {
 
-bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
+bool is_control(unsigned char c) {
+    return c < 0x20 || c == 0x7f;
+}
 
 // A header line that would smuggle a line end (or another control
 // character) into the request must never reach the wire.
@@ -32,7 +34,8 @@ bool header_is_sendable(const HttpHeader& header) {
 Result<std::string, std::string> prepare_url(std::string_view url) {
     std::string encoded;
     for (const unsigned char c : url) {
-        if (is_control(c) || c == ' ') return Unexpected(std::string("it holds a space or a control character"));
+        if (is_control(c) || c == ' ')
+            return Unexpected(std::string("it holds a space or a control character"));
         if (c < 0x80) {
             encoded += static_cast<char>(c);
         } else {
@@ -72,12 +75,6 @@ struct Transfer {
 std::string_view without_line_end(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     return line;
-}
-
-std::string_view trim_blanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 // Keeps the headers of the final answer only: interim 1xx answers start the
@@ -189,7 +186,8 @@ public:
 
         if (request.stream != nullptr) {
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.stream->size()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.stream->size()));
             curl_easy_setopt(curl, CURLOPT_READFUNCTION, on_upload);
             curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
             curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
@@ -211,7 +209,8 @@ public:
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
         curl_slist_free_all(headers);
 
-        if (transfer.stream_error) return Unexpected(TransportError{Kind::failed, std::move(*transfer.stream_error)});
+        if (transfer.stream_error)
+            return Unexpected(TransportError{Kind::failed, std::move(*transfer.stream_error)});
         const std::string detail = error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code);
         if (code != CURLE_OK && !transfer.headers_done) {
             if (code == CURLE_OPERATION_TIMEDOUT) return Unexpected(TransportError{Kind::timed_out, detail});

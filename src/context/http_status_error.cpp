@@ -3,19 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "text/join.hpp"
 #include "text/unicode.hpp"
 
 namespace folimar {
 namespace {
-
-std::string join(const std::vector<std::string>& texts) {
-    std::string joined;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) joined += "; ";
-        joined += texts[i];
-    }
-    return joined;
-}
 
 // What the service said, in its own words.
 std::string details(const json::Json& body) {
@@ -34,12 +26,13 @@ std::string details(const json::Json& body) {
                 } else if (entry.is_object()) {
                     const auto message = entry.find("message");
                     if (message == entry.end()) continue;
-                    found.push_back(message->is_string() ? message->get<std::string>() : json::compact(*message));
+                    found.push_back(message->is_string() ? message->get<std::string>()
+                                                         : json::compact(*message));
                 }
             }
         }
     }
-    return join(found);
+    return text::join(found, "; ");
 }
 
 CommandError status_error(std::string message, std::optional<std::string> hint, ErrorKind kind) {
@@ -54,33 +47,38 @@ CommandError http_status_error(std::uint16_t status, const json::Json& body, std
     const std::string code = std::to_string(status);
     switch (status) {
         case 401:
-            return status_error("Folimar didn't accept the API key.",
-                         "Run `folimar login`, or check FOLIMAR_API_KEY. A key stops working when a new one is "
-                         "generated.",
-                         ErrorKind::auth);
+            return status_error(
+                "Folimar didn't accept the API key.",
+                "Run `folimar login`, or check FOLIMAR_API_KEY. A key stops working when a new one is "
+                "generated.",
+                ErrorKind::auth);
         case 403:
-            return status_error(said.empty() ? "This API key can't do that. The API needs a Scrivane membership or above, "
-                                        "and an active account."
-                                      : said,
-                         std::nullopt, ErrorKind::auth);
+            return status_error(
+                said.empty() ? "This API key can't do that. The API needs a Scrivane membership or above, "
+                               "and an active account."
+                             : said,
+                std::nullopt, ErrorKind::auth);
         case 404:
-            return status_error(said.empty() || said == "Not found" ? "Not found: " + std::string(label) : said,
-                         std::string(SLUG_HINT), ErrorKind::not_found);
+            return status_error(
+                said.empty() || said == "Not found" ? "Not found: " + std::string(label) : said,
+                std::string(SLUG_HINT), ErrorKind::not_found);
         case 405:
-            return status_error("Folimar doesn't accept that request at " + std::string(label) + ".", std::nullopt,
-                         ErrorKind::general);
+            return status_error("Folimar doesn't accept that request at " + std::string(label) + ".",
+                                std::nullopt, ErrorKind::general);
         case 429:
             return status_error(said.empty() ? "Rate limited by Folimar." : said,
-                         "Try again in " + std::to_string(retry_after) + " seconds.", ErrorKind::rate_limited);
+                                "Try again in " + std::to_string(retry_after) + " seconds.",
+                                ErrorKind::rate_limited);
         default:
             break;
     }
     if (status >= 500) {
-        return status_error("Folimar had a problem with that request (HTTP " + code + ")." + (said.empty() ? "" : " " + said),
-                     std::nullopt, ErrorKind::general);
+        return status_error(
+            "Folimar had a problem with that request (HTTP " + code + ")." + (said.empty() ? "" : " " + said),
+            std::nullopt, ErrorKind::general);
     }
-    return status_error(said.empty() ? "Folimar refused the request (HTTP " + code + ")." : said, std::nullopt,
-                 ErrorKind::general);
+    return status_error(said.empty() ? "Folimar refused the request (HTTP " + code + ")." : said,
+                        std::nullopt, ErrorKind::general);
 }
 
 }  // namespace folimar

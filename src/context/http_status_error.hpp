@@ -10,7 +10,8 @@ namespace folimar {
 
 // The hint of every error about a missing book.
 inline constexpr std::string_view SLUG_HINT =
-    "Check the slug (`folimar books` lists yours). A book you aren't an author of looks the same as a missing one.";
+    "Check the slug (`folimar books` lists yours). A book you aren't an author of looks the same as a "
+    "missing one.";
 
 // The error for an answer whose status is outside 200 to 299. The service's
 // own words come from the body ("error" and the entries of "errors", joined

@@ -55,22 +55,24 @@ std::string multipart_head(const MultipartBody& body, std::string_view boundary,
         line(value);
     }
     line(separator);
-    line("Content-Disposition: form-data; name=\"" + body.file_field + "\"; filename=\"" + std::string(file_name) +
-         "\"");
+    line("Content-Disposition: form-data; name=\"" + body.file_field + "\"; filename=\"" +
+         std::string(file_name) + "\"");
     line("Content-Type: " + body.content_type);
     line("");
     return head;
 }
 
-std::string multipart_tail(std::string_view boundary) { return "\r\n--" + std::string(boundary) + "--\r\n"; }
+std::string multipart_tail(std::string_view boundary) {
+    return "\r\n--" + std::string(boundary) + "--\r\n";
+}
 
 Result<std::unique_ptr<MultipartStream>> MultipartStream::open(const MultipartBody& body) {
     FOLIMAR_TRY_ASSIGN(UploadFile file, UploadFile::open(body.file));
     std::string boundary = multipart_boundary(file.size(), static_cast<std::uint64_t>(::getpid()));
     std::string head = multipart_head(body, boundary, multipart_file_name(body.file));
     std::string tail = multipart_tail(boundary);
-    return std::unique_ptr<MultipartStream>(
-        new MultipartStream(body.file, std::move(file), std::move(boundary), std::move(head), std::move(tail)));
+    return std::unique_ptr<MultipartStream>(new MultipartStream(
+        body.file, std::move(file), std::move(boundary), std::move(head), std::move(tail)));
 }
 
 MultipartStream::MultipartStream(std::filesystem::path path, UploadFile file, std::string boundary,
@@ -81,7 +83,9 @@ MultipartStream::MultipartStream(std::filesystem::path path, UploadFile file, st
       head_(std::move(head)),
       tail_(std::move(tail)) {}
 
-std::uint64_t MultipartStream::size() const { return head_.size() + file_.size() + tail_.size(); }
+std::uint64_t MultipartStream::size() const {
+    return head_.size() + file_.size() + tail_.size();
+}
 
 Result<std::size_t, std::string> MultipartStream::read(std::span<char> buffer) {
     const std::uint64_t file_start = head_.size();
@@ -111,7 +115,8 @@ Result<std::size_t, std::string> MultipartStream::read(std::span<char> buffer) {
         written += *read;
         position_ += *read;
     }
-    if (written < buffer.size() && position_ >= file_end && position_ < size()) copy(tail_, position_ - file_end);
+    if (written < buffer.size() && position_ >= file_end && position_ < size())
+        copy(tail_, position_ - file_end);
     return written;
 }
 

@@ -16,12 +16,6 @@ bool is_visible_ascii(std::string_view value) {
     return true;
 }
 
-std::string_view trim_blanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // The first content-type header when it is readable as text.
 std::optional<std::string_view> content_type(std::span<const HttpHeader> headers) {
     const auto value = find_header(headers, "content-type");

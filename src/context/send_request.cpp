@@ -23,7 +23,8 @@ Result<std::string> api_key(Context& context) {
     for (const unsigned char c : *context.api_key) {
         if ((c < 0x20 && c != '\t') || c == 0x7f) {
             return fail({"The API key holds a control character, so it can't be sent.",
-                         "Run `folimar login` with the key again, or check FOLIMAR_API_KEY.", ErrorKind::auth});
+                         "Run `folimar login` with the key again, or check FOLIMAR_API_KEY.",
+                         ErrorKind::auth});
         }
     }
     return *context.api_key;
@@ -53,8 +54,8 @@ Result<EncodedBody> encode(const RequestBody& body) {
     return std::visit(Encoder{}, body);
 }
 
-Result<Reply> send_once(Context& context, std::string_view method, std::string_view url, const RequestBody& body,
-                        const std::string& key, std::chrono::seconds time_out) {
+Result<Reply> send_once(Context& context, std::string_view method, std::string_view url,
+                        const RequestBody& body, const std::string& key, std::chrono::seconds time_out) {
     FOLIMAR_TRY_ASSIGN(EncodedBody encoded, encode(body));
     HttpRequest request;
     request.method = std::string(method);
@@ -94,10 +95,12 @@ Result<Reply> send_request(Context& context, std::string_view method, std::strin
                            const RequestBody& body, std::optional<std::chrono::seconds> time_out) {
     FOLIMAR_TRY_ASSIGN(const std::string key, api_key(context));
     for (int retries = 0;; ++retries) {
-        FOLIMAR_TRY_ASSIGN(Reply reply, send_once(context, method, url, body, key, time_out.value_or(default_time_out)));
-        if (reply.status != 429 || retries >= max_retries || reply.retry_after > longest_retry_wait) return reply;
-        output::print_status(context.system,
-                             "Rate limited by Folimar; retrying in " + std::to_string(reply.retry_after) + "s...");
+        FOLIMAR_TRY_ASSIGN(Reply reply,
+                           send_once(context, method, url, body, key, time_out.value_or(default_time_out)));
+        if (reply.status != 429 || retries >= max_retries || reply.retry_after > longest_retry_wait)
+            return reply;
+        output::print_status(context.system, "Rate limited by Folimar; retrying in " +
+                                                 std::to_string(reply.retry_after) + "s...");
         context.system.sleep(std::chrono::seconds(reply.retry_after));
     }
 }

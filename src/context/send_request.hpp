@@ -28,6 +28,7 @@ inline constexpr std::chrono::seconds upload_time_out{900};
 // key holding a control character; and, for a 2xx answer whose body can't
 // be read, "Couldn't read the answer from {host}: {why}".
 Result<Reply> send_request(Context& context, std::string_view method, std::string_view url,
-                           const RequestBody& body, std::optional<std::chrono::seconds> time_out = std::nullopt);
+                           const RequestBody& body,
+                           std::optional<std::chrono::seconds> time_out = std::nullopt);
 
 }  // namespace folimar

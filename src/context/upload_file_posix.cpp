@@ -11,7 +11,9 @@
 namespace folimar {
 namespace {
 
-std::string system_text(int error) { return std::error_code(error, std::system_category()).message(); }
+std::string system_text(int error) {
+    return std::error_code(error, std::system_category()).message();
+}
 
 CommandError read_error(const std::filesystem::path& path, int error) {
     return general_error("Couldn't read " + path.string() + ": " + system_text(error));

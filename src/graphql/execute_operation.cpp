@@ -27,7 +27,9 @@ CommandError unreadable_answer_error(std::string_view reason) {
                         ErrorKind::general};
 }
 
-CommandError no_data_error(ErrorKind kind) { return CommandError{"Folimar's answer had no data.", std::nullopt, kind}; }
+CommandError no_data_error(ErrorKind kind) {
+    return CommandError{"Folimar's answer had no data.", std::nullopt, kind};
+}
 
 CommandError errors_error(const std::vector<GqlError>& errors, ErrorKind kind) {
     return CommandError{join_messages(errors), std::nullopt, kind};

@@ -54,9 +54,10 @@ using ResponseDataOf = typename std::invoke_result_t<Read, const json::Json&>::v
 // with its NotFoundRule (apply_rule) or take_response_data.
 template <class Read>
 Result<GqlResponse<ResponseDataOf<Read>>> execute_operation(Context& context, std::string_view operation_name,
-                                                             std::string_view document, json::Json variables,
-                                                             Read read_data) {
-    FOLIMAR_TRY_ASSIGN(RawAnswer answer, fetch_answer(context, operation_name, document, std::move(variables)));
+                                                            std::string_view document, json::Json variables,
+                                                            Read read_data) {
+    FOLIMAR_TRY_ASSIGN(RawAnswer answer,
+                       fetch_answer(context, operation_name, document, std::move(variables)));
     GqlResponse<ResponseDataOf<Read>> response{std::move(answer.errors), std::nullopt};
     if (!answer.data.is_null()) {
         auto data = read_data(answer.data);

@@ -1,6 +1,7 @@
 #include "graphql/gql_error.hpp"
 
 #include "json/record_reader.hpp"
+#include "text/join.hpp"
 #include "text/unicode.hpp"
 
 namespace folimar::graphql {
@@ -19,12 +20,9 @@ Result<std::vector<GqlError>, std::string> read_gql_errors(const json::Json& val
 }
 
 std::string join_messages(const std::vector<GqlError>& errors) {
-    std::string joined;
-    for (std::size_t i = 0; i < errors.size(); ++i) {
-        if (i > 0) joined += "; ";
-        joined += errors[i].message;
-    }
-    return joined;
+    std::vector<std::string> messages;
+    for (const GqlError& error : errors) messages.push_back(error.message);
+    return text::join(messages, "; ");
 }
 
 CommandError graphql_errors_error(const std::vector<GqlError>& errors) {
@@ -33,8 +31,8 @@ CommandError graphql_errors_error(const std::vector<GqlError>& errors) {
         if (!error.extensions.is_object()) continue;
         const auto code = error.extensions.find("code");
         if (code != error.extensions.end() && code->is_string()) {
-            return CommandError{"Folimar's API doesn't support this request: " + reason, std::string(UPDATE_HINT),
-                                ErrorKind::general};
+            return CommandError{"Folimar's API doesn't support this request: " + reason,
+                                std::string(UPDATE_HINT), ErrorKind::general};
         }
     }
     return general_error("Folimar couldn't run the request: " + reason);
@@ -42,7 +40,8 @@ CommandError graphql_errors_error(const std::vector<GqlError>& errors) {
 
 bool says_missing(std::string_view message) {
     const std::string lowered = text::ascii_lower(message);
-    return lowered.find("not found") != std::string::npos || lowered.find("not authorized") != std::string::npos;
+    return lowered.find("not found") != std::string::npos ||
+           lowered.find("not authorized") != std::string::npos;
 }
 
 }  // namespace folimar::graphql

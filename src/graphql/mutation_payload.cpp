@@ -1,10 +1,12 @@
 #include "graphql/mutation_payload.hpp"
 
+#include "text/join.hpp"
 #include "text/unicode.hpp"
 
 namespace folimar::graphql {
 
-void read_payload_fields(json::RecordReader& record, MutationPayload& payload, std::string_view errors_record_name) {
+void read_payload_fields(json::RecordReader& record, MutationPayload& payload,
+                         std::string_view errors_record_name) {
     const std::string name(errors_record_name);
     record.field("status", payload.status);
     record.field("errors", payload.errors, json::list_of([&name](const json::Json& value) {
@@ -15,14 +17,17 @@ void read_payload_fields(json::RecordReader& record, MutationPayload& payload, s
                  }));
 }
 
-Result<MutationPayload, std::string> read_mutation_payload(const json::Json& value, std::string_view record_name) {
+Result<MutationPayload, std::string> read_mutation_payload(const json::Json& value,
+                                                           std::string_view record_name) {
     MutationPayload payload;
     json::RecordReader record(value, record_name);
     read_payload_fields(record, payload, std::string(record_name) + "Errors");
     return record.finish(std::move(payload));
 }
 
-json::Json payload_status_to_json(std::string_view status) { return json::Json(std::string(status)); }
+json::Json payload_status_to_json(std::string_view status) {
+    return json::Json(std::string(status));
+}
 
 json::Json payload_messages_to_json(const PayloadError& error) {
     return json::Json{{"messages", error.messages}};
@@ -57,14 +62,10 @@ std::vector<std::string> iter_payload_messages(const json::Json& payload) {
 Status check_payload(const MutationPayload& payload, std::string_view fallback) {
     const json::Json form = payload_to_json(payload);
     const auto status = form.find("status");
-    if (status != form.end() && status->is_string() && status->get_ref<const std::string&>() == "OK") return {};
+    if (status != form.end() && status->is_string() && status->get_ref<const std::string&>() == "OK")
+        return {};
     const std::vector<std::string> messages = iter_payload_messages(form);
-    std::string message;
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        if (i > 0) message += "; ";
-        message += messages[i];
-    }
-    if (messages.empty()) message = fallback;
+    std::string message = messages.empty() ? std::string(fallback) : text::join(messages, "; ");
     ErrorKind kind = ErrorKind::general;
     if (payload.status == "UNAUTHORIZED" || payload.status == "FORBIDDEN") kind = ErrorKind::auth;
     if (payload.status == "NOT_FOUND") kind = ErrorKind::not_found;

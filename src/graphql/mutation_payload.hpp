@@ -25,10 +25,12 @@ struct MutationPayload {
 
 // Reads the two payload fields into a mutation's own payload record; the
 // entries of "errors" are records named errors_record_name.
-void read_payload_fields(json::RecordReader& record, MutationPayload& payload, std::string_view errors_record_name);
+void read_payload_fields(json::RecordReader& record, MutationPayload& payload,
+                         std::string_view errors_record_name);
 
 // Reads a payload record that holds only status and errors.
-Result<MutationPayload, std::string> read_mutation_payload(const json::Json& value, std::string_view record_name);
+Result<MutationPayload, std::string> read_mutation_payload(const json::Json& value,
+                                                           std::string_view record_name);
 
 // {"status": ..., "errors": [{"messages": [...]}, ...]}, "errors" left out
 // when the payload has none.

@@ -19,7 +19,8 @@ bool path_starts_with(const std::vector<json::Json>& path, std::span<const std::
 
 // An error at exactly the rule's target that says it is missing.
 bool is_telling(const GqlError& error, std::span<const std::string_view> target) {
-    return error.path.size() == target.size() && path_starts_with(error.path, target) && says_missing(error.message);
+    return error.path.size() == target.size() && path_starts_with(error.path, target) &&
+           says_missing(error.message);
 }
 
 bool is_job_error(const GqlError& error) {
@@ -29,24 +30,30 @@ bool is_job_error(const GqlError& error) {
 
 std::array<std::string_view, 2> target_path(NotFoundRule::Kind kind) {
     switch (kind) {
-        case NotFoundRule::Kind::book: return {"author", "book"};
-        case NotFoundRule::Kind::course: return {"author", "course"};
-        case NotFoundRule::Kind::publisher: return {"org", "publisher"};
-        case NotFoundRule::Kind::identity: break;
+        case NotFoundRule::Kind::book:
+            return {"author", "book"};
+        case NotFoundRule::Kind::course:
+            return {"author", "course"};
+        case NotFoundRule::Kind::publisher:
+            return {"org", "publisher"};
+        case NotFoundRule::Kind::identity:
+            break;
     }
     return {"identity", "currentUser"};
 }
 
 CommandError course_not_found_error(std::string_view slug) {
     return CommandError{"Course not found: " + std::string(slug),
-                        "Check the slug, and pass --publisher for an organization's course.", ErrorKind::not_found};
+                        "Check the slug, and pass --publisher for an organization's course.",
+                        ErrorKind::not_found};
 }
 
 CommandError publisher_not_found_error(std::string_view slug) {
-    return CommandError{"Publisher not found: " + std::string(slug),
-                        "Check the slug, the last part of its page's address. You can only create products for a "
-                        "publisher you belong to.",
-                        ErrorKind::not_found};
+    return CommandError{
+        "Publisher not found: " + std::string(slug),
+        "Check the slug, the last part of its page's address. You can only create products for a "
+        "publisher you belong to.",
+        ErrorKind::not_found};
 }
 
 }  // namespace
@@ -61,10 +68,14 @@ CommandError key_refused_error() {
 
 CommandError missing_target_error(const NotFoundRule& rule) {
     switch (rule.kind) {
-        case NotFoundRule::Kind::book: return book_not_found_error(rule.slug);
-        case NotFoundRule::Kind::course: return course_not_found_error(rule.slug);
-        case NotFoundRule::Kind::publisher: return publisher_not_found_error(rule.slug);
-        case NotFoundRule::Kind::identity: break;
+        case NotFoundRule::Kind::book:
+            return book_not_found_error(rule.slug);
+        case NotFoundRule::Kind::course:
+            return course_not_found_error(rule.slug);
+        case NotFoundRule::Kind::publisher:
+            return publisher_not_found_error(rule.slug);
+        case NotFoundRule::Kind::identity:
+            break;
     }
     return key_refused_error();
 }
@@ -83,7 +94,8 @@ Status judge_answer(const NotFoundRule& rule, std::vector<GqlError> errors, bool
                 if (is_telling(error, target)) return fail(missing_target_error(rule));
             }
             break;
-        case NotFoundRule::Kind::identity: break;
+        case NotFoundRule::Kind::identity:
+            break;
     }
     if (!errors.empty()) return fail(errors_error(errors));
     if (!has_data) return fail(no_data_error());

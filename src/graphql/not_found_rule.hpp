@@ -17,8 +17,8 @@ namespace folimar::graphql {
 // How a query decides that the thing it asked for is missing.
 struct NotFoundRule {
     enum class Kind : std::uint8_t {
-        book,       // errors at author.book that say "not found" are set aside; a null book is "Book not found"
-        course,     // the first such error at author.course fails with "Course not found"
+        book,    // errors at author.book that say "not found" are set aside; a null book is "Book not found"
+        course,  // the first such error at author.course fails with "Course not found"
         publisher,  // likewise at org.publisher, and a null publisher too
         identity,   // a null identity.currentUser means the key was refused
     };

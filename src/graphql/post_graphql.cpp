@@ -13,10 +13,11 @@ Result<json::Json> post_graphql(Context& context, json::Json request) {
     FOLIMAR_TRY_ASSIGN(Reply reply, send_request(context, "POST", context.graphql_url, body));
     if (reply.status >= 200 && reply.status <= 299) return std::move(reply.body);
     if (reply.status == 404 || reply.status == 405) {
-        CommandError error = general_error("Folimar has no GraphQL API at " + context.graphql_url + " (HTTP " +
-                                           std::to_string(reply.status) + ").");
+        CommandError error = general_error("Folimar has no GraphQL API at " + context.graphql_url +
+                                           " (HTTP " + std::to_string(reply.status) + ").");
         if (context.host != build::default_host) {
-            error.hint = "For a development server, point FOLIMAR_GRAPHQL_URL (or --graphql-url) at its Rails port.";
+            error.hint =
+                "For a development server, point FOLIMAR_GRAPHQL_URL (or --graphql-url) at its Rails port.";
         }
         return fail(std::move(error));
     }

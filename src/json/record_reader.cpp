@@ -14,13 +14,26 @@ std::string debug_quoted(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            case '\0': out += "\\0"; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\0':
+                out += "\\0";
+                continue;
+            default:
+                break;
         }
         unsigned code = 0;
         if (c < 0x20 || c == 0x7f) {
@@ -76,9 +89,10 @@ Result<T, std::string> read_integer(const Json& value) {
     }
     if (value.is_number_integer()) {
         const auto number = value.get<std::int64_t>();
-        const bool fits = std::is_unsigned_v<T> ? number >= 0
-                                                : number >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
-                                                      number <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
+        const bool fits = std::is_unsigned_v<T>
+                              ? number >= 0
+                              : number >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+                                    number <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
         if (!fits) return Unexpected(out_of_range<T>(number));
         return static_cast<T>(number);
     }
@@ -89,15 +103,24 @@ Result<T, std::string> read_integer(const Json& value) {
 
 std::string describe(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-        case Json::value_t::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-        case Json::value_t::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-        case Json::value_t::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
-        case Json::value_t::string: return "string " + debug_quoted(value.get_ref<const std::string&>());
-        case Json::value_t::array: return "sequence";
-        case Json::value_t::object: return "map";
-        default: return "unknown value";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+        case Json::value_t::number_unsigned:
+            return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+        case Json::value_t::number_integer:
+            return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+        case Json::value_t::number_float:
+            return "floating point `" + float_text(value.get<double>()) + "`";
+        case Json::value_t::string:
+            return "string " + debug_quoted(value.get_ref<const std::string&>());
+        case Json::value_t::array:
+            return "sequence";
+        case Json::value_t::object:
+            return "map";
+        default:
+            return "unknown value";
     }
 }
 
@@ -120,10 +143,18 @@ Result<double, std::string> read_double(const Json& value) {
     return value.get<double>();
 }
 
-Result<std::int64_t, std::string> read_i64(const Json& value) { return read_integer<std::int64_t>(value); }
-Result<std::uint64_t, std::string> read_u64(const Json& value) { return read_integer<std::uint64_t>(value); }
-Result<std::int32_t, std::string> read_i32(const Json& value) { return read_integer<std::int32_t>(value); }
-Result<std::uint32_t, std::string> read_u32(const Json& value) { return read_integer<std::uint32_t>(value); }
+Result<std::int64_t, std::string> read_i64(const Json& value) {
+    return read_integer<std::int64_t>(value);
+}
+Result<std::uint64_t, std::string> read_u64(const Json& value) {
+    return read_integer<std::uint64_t>(value);
+}
+Result<std::int32_t, std::string> read_i32(const Json& value) {
+    return read_integer<std::int32_t>(value);
+}
+Result<std::uint32_t, std::string> read_u32(const Json& value) {
+    return read_integer<std::uint32_t>(value);
+}
 
 RecordReader::RecordReader(const Json& value, std::string_view record_name)
     : value_(value), record_name_(record_name), form_(Form::invalid) {

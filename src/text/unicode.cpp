@@ -142,18 +142,19 @@ bool contains_white_space(std::string_view text) {
 }
 
 std::vector<std::string_view> split_white_space(std::string_view text) {
+    constexpr std::size_t no_word = std::string_view::npos;
     std::vector<std::string_view> pieces;
-    std::optional<std::size_t> word_start;
+    std::size_t word_start = no_word;
     for_each_code_point(text, [&](char32_t c, std::size_t at, std::size_t) {
         if (is_white_space(c)) {
-            if (word_start) pieces.push_back(text.substr(*word_start, at - *word_start));
-            word_start.reset();
-        } else if (!word_start) {
+            if (word_start != no_word) pieces.push_back(text.substr(word_start, at - word_start));
+            word_start = no_word;
+        } else if (word_start == no_word) {
             word_start = at;
         }
         return true;
     });
-    if (word_start) pieces.push_back(text.substr(*word_start));
+    if (word_start != no_word) pieces.push_back(text.substr(word_start));
     return pieces;
 }
 

@@ -1,8 +1,6 @@
 #include "context/multipart_stream.hpp"
 
 #include <gtest/gtest.h>
-
-#include "support/printers.hpp"
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "context/send_request.hpp"
 #include "support/fake_http_client.hpp"
 #include "support/fake_service.hpp"
+#include "support/printers.hpp"
 #include "support/raw_http_server.hpp"
 #include "support/test_context.hpp"
 
@@ -83,12 +82,11 @@ TEST_F(UploadFiles, StreamGivesHeadFileAndTailInAnyChunkSize) {
     auto stream = MultipartStream::open(upload(path));
     ASSERT_TRUE(stream.has_value());
     const std::string boundary = multipart_boundary(13, static_cast<std::uint64_t>(::getpid()));
-    const std::string expected = "--" + boundary + "\r\n" +
-                                 "Content-Disposition: form-data; name=\"edition_type\"\r\n\r\nfull\r\n" +
-                                 "--" + boundary + "\r\n" +
-                                 "Content-Disposition: form-data; name=\"file\"; filename=\"book.pdf\"\r\n" +
-                                 "Content-Type: application/pdf\r\n\r\n" + "%PDF-1.7 body" + "\r\n--" + boundary +
-                                 "--\r\n";
+    const std::string expected =
+        "--" + boundary + "\r\n" + "Content-Disposition: form-data; name=\"edition_type\"\r\n\r\nfull\r\n" +
+        "--" + boundary + "\r\n" +
+        "Content-Disposition: form-data; name=\"file\"; filename=\"book.pdf\"\r\n" +
+        "Content-Type: application/pdf\r\n\r\n" + "%PDF-1.7 body" + "\r\n--" + boundary + "--\r\n";
     EXPECT_EQ((*stream)->content_type(), "multipart/form-data; boundary=" + boundary);
     EXPECT_EQ((*stream)->size(), expected.size());
     EXPECT_EQ(read_all(**stream, 7), expected);
@@ -125,7 +123,8 @@ TEST_F(UploadFiles, FileThatShrinksWhileSentFailsTheCall) {
     TestContext run(std::move(client), service.url());
     auto reply = send_request(run.context, "POST", service.url() + "/my-book/upload.json", upload(path));
     ASSERT_FALSE(reply.has_value());
-    EXPECT_EQ(reply.error(), general_error("Couldn't read " + path.string() + ": the file ended after 10 of its 100000 bytes"));
+    EXPECT_EQ(reply.error(), general_error("Couldn't read " + path.string() +
+                                           ": the file ended after 10 of its 100000 bytes"));
 }
 
 TEST_F(UploadFiles, UnreadableFileFailsBeforeAnythingIsSent) {
@@ -136,7 +135,8 @@ TEST_F(UploadFiles, UnreadableFileFailsBeforeAnythingIsSent) {
         SCOPED_TRACE(path.string());
         auto reply = send_request(run.context, "POST", "http://127.0.0.1:1/x", upload(path));
         ASSERT_FALSE(reply.has_value());
-        EXPECT_TRUE(reply.error().message.starts_with("Couldn't read " + path.string() + ": ")) << reply.error().message;
+        EXPECT_TRUE(reply.error().message.starts_with("Couldn't read " + path.string() + ": "))
+            << reply.error().message;
         EXPECT_EQ(reply.error().kind, ErrorKind::general);
     }
     EXPECT_TRUE(fake->requests.empty());
@@ -166,7 +166,8 @@ TEST_F(UploadFiles, RetriedUploadIsSentWholeAgain) {
     service.on("POST", "/my-book/upload.json",
                {testing::json_response(nullptr, 429), testing::json_response({{"ok", true}})});
     TestContext run(make_http_client(), service.url());
-    ASSERT_TRUE(send_request(run.context, "POST", service.url() + "/my-book/upload.json", upload(path)).has_value());
+    ASSERT_TRUE(
+        send_request(run.context, "POST", service.url() + "/my-book/upload.json", upload(path)).has_value());
     const auto requests = service.requests();
     ASSERT_EQ(requests.size(), 2u);
     for (const auto& request : requests) {

@@ -32,8 +32,11 @@ TEST(ProxyEnvironment, VariablesAreReadInOrderPerScheme) {
     const std::vector<Row> rows = {
         {{}, {}},
         {{{"HTTP_PROXY", "http://upper:1"}, {"http_proxy", "http://lower:1"}}, {"http://upper:1", "", ""}},
-        {{{"http_proxy", "http://lower:1"}, {"https_proxy", "http://secure:1"}}, {"http://lower:1", "http://secure:1", ""}},
-        {{{"ALL_PROXY", "socks5://all:1"}, {"HTTPS_PROXY", "http://secure:1"}, {"HTTP_PROXY", "http://plain:1"}},
+        {{{"http_proxy", "http://lower:1"}, {"https_proxy", "http://secure:1"}},
+         {"http://lower:1", "http://secure:1", ""}},
+        {{{"ALL_PROXY", "socks5://all:1"},
+          {"HTTPS_PROXY", "http://secure:1"},
+          {"HTTP_PROXY", "http://plain:1"}},
          {"socks5://all:1", "socks5://all:1", ""}},
         {{{"all_proxy", "http://all:1"}, {"HTTP_PROXY", ""}}, {"http://all:1", "http://all:1", ""}},
         {{{"ALL_PROXY", ""}, {"HTTPS_PROXY", "http://secure:1"}}, {"", "http://secure:1", ""}},
@@ -41,11 +44,12 @@ TEST(ProxyEnvironment, VariablesAreReadInOrderPerScheme) {
         {{{"no_proxy", "*"}}, {"", "", "*"}},
     };
     for (const Row& row : rows) {
-        const ProxyEnvironment found = read_proxy_environment([&](const char* name) -> std::optional<std::string> {
-            const auto value = row.env.find(name);
-            if (value == row.env.end()) return std::nullopt;
-            return value->second;
-        });
+        const ProxyEnvironment found =
+            read_proxy_environment([&](const char* name) -> std::optional<std::string> {
+                const auto value = row.env.find(name);
+                if (value == row.env.end()) return std::nullopt;
+                return value->second;
+            });
         EXPECT_EQ(found, row.expected) << ::testing::PrintToString(row.env);
     }
     const ProxyEnvironment proxies{"http://plain:1", "http://secure:1", ""};
@@ -101,7 +105,8 @@ struct Tinyproxy : ::testing::Test {
         port = testing::unused_port();
         const auto config = folder / "tinyproxy.conf";
         std::ofstream(config) << "Port " << port << "\nListen 127.0.0.1\nTimeout 30\nAllow 127.0.0.1\n"
-                              << "MaxClients 4\nLogLevel Critical\nLogFile \"" << (folder / "log").string() << "\"\n";
+                              << "MaxClients 4\nLogLevel Critical\nLogFile \"" << (folder / "log").string()
+                              << "\"\n";
         const std::string config_text = config.string();
         char* const argv[] = {const_cast<char*>(binary), const_cast<char*>("-d"), const_cast<char*>("-c"),
                               const_cast<char*>(config_text.c_str()), nullptr};

@@ -40,7 +40,8 @@ TEST(RetryAfter, ReadsPlainSecondsOnly) {
 TEST(ReplyBody, HtmlIsTheFirstContentTypeHoldingTextHtmlExactly) {
     EXPECT_TRUE(is_html(std::vector<HttpHeader>{{"content-type", "text/html; charset=utf-8"}}));
     EXPECT_FALSE(is_html(std::vector<HttpHeader>{{"Content-Type", "Text/HTML"}}));
-    EXPECT_FALSE(is_html(std::vector<HttpHeader>{{"Content-Type", "application/json"}, {"Content-Type", "text/html"}}));
+    EXPECT_FALSE(is_html(
+        std::vector<HttpHeader>{{"Content-Type", "application/json"}, {"Content-Type", "text/html"}}));
     EXPECT_FALSE(is_html(std::vector<HttpHeader>{{"Content-Type", "text/html\xC3\xA9"}}));
     EXPECT_FALSE(is_html({}));
 }
@@ -54,8 +55,9 @@ TEST(ReplyBody, InvalidUtf8IsReplacedOnlyInText) {
     HttpResponse other{200, {}, "caf\xe9", std::nullopt};
     auto failed = read_reply(other, "https://folimar.com");
     ASSERT_FALSE(failed.has_value());
-    EXPECT_EQ(failed.error(), general_error("Couldn't read the answer from https://folimar.com: the answer isn't "
-                                            "valid UTF-8"));
+    EXPECT_EQ(failed.error(),
+              general_error("Couldn't read the answer from https://folimar.com: the answer isn't "
+                            "valid UTF-8"));
     other.status = 404;
     EXPECT_TRUE(read_reply(other, "https://folimar.com")->body.is_null());
 }
@@ -66,7 +68,8 @@ TEST(ReplyBody, ABodyLostInTransitFailsEverySuccessStatus) {
         auto reply = read_reply(lost, "http://localhost:3000");
         ASSERT_FALSE(reply.has_value());
         EXPECT_EQ(reply.error().message,
-                  "Couldn't read the answer from http://localhost:3000: transfer closed with 5 bytes remaining to read");
+                  "Couldn't read the answer from http://localhost:3000: transfer closed with 5 bytes "
+                  "remaining to read");
     }
     for (const std::uint16_t status : {199, 300, 429, 500}) {
         HttpResponse lost{status, {{"Retry-After", "3"}}, "", "cut off"};

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/printers.hpp"
-
 #include "support/fake_http_client.hpp"
 #include "support/fake_service.hpp"
+#include "support/printers.hpp"
 #include "support/test_context.hpp"
 
 namespace folimar {

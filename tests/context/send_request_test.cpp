@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/printers.hpp"
-
 #include <filesystem>
 #include <fstream>
 
 #include "build_settings.hpp"
 #include "support/fake_service.hpp"
+#include "support/printers.hpp"
 #include "support/raw_http_server.hpp"
 #include "support/test_context.hpp"
 
@@ -39,20 +38,28 @@ std::string raw_head(const RawHttpServer& server) {
     return request.substr(0, request.find("\r\n\r\n") + 4);
 }
 
-constexpr const char* ok_answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+constexpr const char* ok_answer =
+    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
 
 TEST(ExchangeBytes, HeadersGoOutInOrderWithContentLengthOnEveryRequest) {
     RawHttpServer server(ok_answer);
     TestContext run(make_http_client(), server.url());
     ASSERT_TRUE(send_request(run.context, "GET", server.url() + "/books.json", NoBody{}).has_value());
-    EXPECT_EQ(raw_head(server), "GET /books.json HTTP/1.1\r\n"
-                                "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"
-                                "User-Agent: folimar-cli/" + build::version + " (linux; x86_64)\r\n"
-                                "Authorization: Bearer test-key\r\n"
-                                "Accept: application/json\r\n"
-                                "X-Client-Platform: cli\r\n"
-                                "X-App-Version: " + build::version + "\r\n"
-                                "Content-Length: 0\r\n\r\n");
+    EXPECT_EQ(raw_head(server),
+              "GET /books.json HTTP/1.1\r\n"
+              "Host: 127.0.0.1:" +
+                  std::to_string(server.port()) +
+                  "\r\n"
+                  "User-Agent: folimar-cli/" +
+                  build::version +
+                  " (linux; x86_64)\r\n"
+                  "Authorization: Bearer test-key\r\n"
+                  "Accept: application/json\r\n"
+                  "X-Client-Platform: cli\r\n"
+                  "X-App-Version: " +
+                  build::version +
+                  "\r\n"
+                  "Content-Length: 0\r\n\r\n");
 }
 
 TEST(ExchangeBytes, BodiesCarryTheirTypeAndLength) {
@@ -68,8 +75,8 @@ TEST(ExchangeBytes, BodiesCarryTheirTypeAndLength) {
          "Content-Type: application/json\r\nContent-Length: 17\r\n", R"({"a":"x y","b":1})"},
         {"PATCH", FormBody{{{"q", std::nullopt}, {"title", "a b&c"}, {"e", ""}}},
          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 18\r\n", "title=a%20b%26c&e="},
-        {"DELETE", FormBody{{{"q", std::nullopt}}}, "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 0\r\n",
-         ""},
+        {"DELETE", FormBody{{{"q", std::nullopt}}},
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 0\r\n", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.method);
@@ -153,7 +160,8 @@ TEST_F(Exchange, RateLimitsAreRetriedTwiceOnTheFakeClock) {
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->status, 429);
     EXPECT_EQ(service.requests().size(), 3u);
-    EXPECT_EQ(run.system.err, "Rate limited by Folimar; retrying in 1s...\nRate limited by Folimar; retrying in 1s...\n");
+    EXPECT_EQ(run.system.err,
+              "Rate limited by Folimar; retrying in 1s...\nRate limited by Folimar; retrying in 1s...\n");
     EXPECT_EQ(run.system.now() - before, std::chrono::seconds(2));
     for (const auto& request : service.requests()) EXPECT_EQ(request.body, R"({"a":1})");
 }
@@ -219,7 +227,8 @@ TEST_F(Exchange, OverlongAndUndecodableBodiesFailOnlyASuccess) {
 }
 
 TEST(ExchangeBytes, AnswerCutShortFailsASuccess) {
-    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"a\":");
+    RawHttpServer server(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"a\":");
     TestContext run(make_http_client(), server.url());
     auto reply = send_request(run.context, "GET", server.url() + "/x", NoBody{});
     ASSERT_FALSE(reply.has_value());
@@ -228,13 +237,15 @@ TEST(ExchangeBytes, AnswerCutShortFailsASuccess) {
 }
 
 TEST(ExchangeBytes, TimeOutMidBodyFailsASuccessAndTellsTheTimeOut) {
-    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"a\":",
-                         /*hold_open=*/true);
+    RawHttpServer server(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"a\":",
+        /*hold_open=*/true);
     TestContext run(make_http_client(), server.url());
     HttpRequest request;
     auto reply = send_request(run.context, "GET", server.url() + "/x", NoBody{}, std::chrono::seconds(1));
     ASSERT_FALSE(reply.has_value());
-    EXPECT_EQ(reply.error(), general_error("Couldn't read the answer from " + server.url() + ": the request timed out"));
+    EXPECT_EQ(reply.error(),
+              general_error("Couldn't read the answer from " + server.url() + ": the request timed out"));
 }
 
 TEST(ExchangeBytes, TimeOutBeforeTheAnswerNamesTheHost) {
@@ -250,7 +261,8 @@ TEST(ExchangeFailures, NoAnswerNamesTheContextsHost) {
     TestContext run(make_http_client(), "http://localhost:3000");
     auto reply = send_request(run.context, "POST", url, JsonBody{Json::object()});
     ASSERT_FALSE(reply.has_value());
-    EXPECT_TRUE(reply.error().message.starts_with("Couldn't reach http://localhost:3000: ")) << reply.error().message;
+    EXPECT_TRUE(reply.error().message.starts_with("Couldn't reach http://localhost:3000: "))
+        << reply.error().message;
     EXPECT_NE(reply.error().message, "Couldn't reach http://localhost:3000: ");
     EXPECT_EQ(reply.error().kind, ErrorKind::general);
     EXPECT_EQ(reply.error().hint, std::nullopt);
@@ -291,7 +303,8 @@ TEST_F(Exchange, KeyIsResolvedOnceAndKeptOnlyWhenFound) {
     run.system.env["FOLIMAR_API_KEY"] = "other-key";
     ASSERT_TRUE(send("GET", "/x").has_value());
     EXPECT_EQ(run.context.api_key, "env-key");
-    for (const auto& request : service.requests()) EXPECT_EQ(request.header("Authorization"), "Bearer env-key");
+    for (const auto& request : service.requests())
+        EXPECT_EQ(request.header("Authorization"), "Bearer env-key");
 }
 
 }  // namespace

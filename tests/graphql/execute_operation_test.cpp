@@ -1,7 +1,8 @@
+#include "graphql/execute_operation.hpp"
+
 #include <gtest/gtest.h>
 
 #include "context/http_status_error.hpp"
-#include "graphql/execute_operation.hpp"
 #include "graphql/not_found_rule.hpp"
 #include "json/record_reader.hpp"
 #include "support/fake_http_client.hpp"
@@ -97,7 +98,8 @@ TEST_F(Answers, AnswersWithoutData) {
 
 TEST_F(Answers, DataThatDoesntFitFailsBeforeErrorsAreLookedAt) {
     const auto unreadable = [](std::string reason) {
-        return CommandError{"Couldn't read Folimar's answer: " + reason, std::string(UPDATE_HINT), ErrorKind::general};
+        return CommandError{"Couldn't read Folimar's answer: " + reason, std::string(UPDATE_HINT),
+                            ErrorKind::general};
     };
     EXPECT_EQ(execute(R"({"data":"x","errors":[{"message":"A"}]})").error(),
               unreadable(R"(invalid type: string "x", expected struct ResponseData)"));
@@ -117,8 +119,9 @@ TEST_F(Answers, UnreadableErrorsCountAsNone) {
 
 TEST_F(Answers, NullDataFailsUnderEveryRule) {
     const std::string body = R"({"data":null})";
-    for (const NotFoundRule& rule : {NotFoundRule::book("b"), NotFoundRule::book_and_job("b"),
-                                     NotFoundRule::course("c"), NotFoundRule::publisher("p"), NotFoundRule::identity()}) {
+    for (const NotFoundRule& rule :
+         {NotFoundRule::book("b"), NotFoundRule::book_and_job("b"), NotFoundRule::course("c"),
+          NotFoundRule::publisher("p"), NotFoundRule::identity()}) {
         EXPECT_EQ(book(body, rule).error(), general_error("Folimar's answer had no data."));
     }
     EXPECT_EQ(take_response_data(*execute(body)).error(), general_error("Folimar's answer had no data."));
@@ -128,19 +131,27 @@ TEST_F(Answers, NullDataFailsUnderEveryRule) {
 
 TEST_F(Answers, BookRule) {
     const CommandError not_found{"Book not found: my-book", std::string(SLUG_HINT), ErrorKind::not_found};
-    EXPECT_EQ(book(R"({"data":{"author":{"book":null}},"errors":[{"message":"Book not found","path":["author","book"]}]})")
-                  .error(),
-              not_found);
-    EXPECT_EQ(book(R"({"data":{"author":{"book":null}},"errors":[{"message":"NOT AUTHORIZED","path":["author","book"]}]})")
-                  .error(),
-              not_found);
-    EXPECT_EQ(book(R"({"data":{"author":{"book":null}},"errors":[{"message":"Boom","path":["author","book"]}]})").error(),
-              general_error("Boom"));
     EXPECT_EQ(
-        book(R"({"data":{"author":{"book":null}},"errors":[{"message":"not found","path":["author","book","title"]}]})")
+        book(
+            R"({"data":{"author":{"book":null}},"errors":[{"message":"Book not found","path":["author","book"]}]})")
+            .error(),
+        not_found);
+    EXPECT_EQ(
+        book(
+            R"({"data":{"author":{"book":null}},"errors":[{"message":"NOT AUTHORIZED","path":["author","book"]}]})")
+            .error(),
+        not_found);
+    EXPECT_EQ(
+        book(R"({"data":{"author":{"book":null}},"errors":[{"message":"Boom","path":["author","book"]}]})")
+            .error(),
+        general_error("Boom"));
+    EXPECT_EQ(
+        book(
+            R"({"data":{"author":{"book":null}},"errors":[{"message":"not found","path":["author","book","title"]}]})")
             .error(),
         general_error("not found"));
-    EXPECT_EQ(book(R"({"data":{"author":{"book":{"slug":"b"}}},"errors":[{"message":"A"},{"message":"B"}]})").error(),
+    EXPECT_EQ(book(R"({"data":{"author":{"book":{"slug":"b"}}},"errors":[{"message":"A"},{"message":"B"}]})")
+                  .error(),
               general_error("A; B"));
     EXPECT_EQ(book(R"({"data":{"author":{}}})").error(), not_found);
     EXPECT_EQ(book(R"({"data":{"author":{"book":{"slug":"b"}}}})")->slug, "b");
@@ -166,43 +177,54 @@ TEST_F(Answers, CourseRuleFailsAtTheFirstTellingError) {
         return apply_rule(NotFoundRule::course("intro"), std::move(response),
                           [](Data& data) { return data.author.course.value_or("none"); });
     };
-    const CommandError not_found{"Course not found: intro", "Check the slug, and pass --publisher for an organization's course.",
+    const CommandError not_found{"Course not found: intro",
+                                 "Check the slug, and pass --publisher for an organization's course.",
                                  ErrorKind::not_found};
-    EXPECT_EQ(course(R"({"data":null,"errors":[{"message":"A"},{"message":"Course not found","path":["author","course"]}]})")
-                  .error(),
-              not_found);
-    EXPECT_EQ(course(R"({"data":{"author":{}},"errors":[{"message":"A"},{"message":"B","path":["author","course"]}]})")
-                  .error(),
-              general_error("A; B"));
+    EXPECT_EQ(
+        course(
+            R"({"data":null,"errors":[{"message":"A"},{"message":"Course not found","path":["author","course"]}]})")
+            .error(),
+        not_found);
+    EXPECT_EQ(
+        course(
+            R"({"data":{"author":{}},"errors":[{"message":"A"},{"message":"B","path":["author","course"]}]})")
+            .error(),
+        general_error("A; B"));
     EXPECT_EQ(*course(R"({"data":{"author":{"course":"c1"}}})"), "c1");
 }
 
 TEST_F(Answers, PublisherAndIdentityRulesOnNullTargets) {
-    const CommandError publisher_missing{
-        "Publisher not found: acme",
-        "Check the slug, the last part of its page's address. You can only create products for a publisher you "
-        "belong to.",
-        ErrorKind::not_found};
+    const CommandError publisher_missing{"Publisher not found: acme",
+                                         "Check the slug, the last part of its page's address. You can only "
+                                         "create products for a publisher you "
+                                         "belong to.",
+                                         ErrorKind::not_found};
     auto response = execute(R"({"data":{"author":{"book":null}}})");
-    EXPECT_EQ(apply_rule(NotFoundRule::publisher("acme"), *response, [](Data& data) { return data.author.book; })
-                  .error(),
-              publisher_missing);
-    EXPECT_EQ(apply_rule(NotFoundRule::publisher("acme"),
-                         *execute(R"({"data":{"author":{"book":null}},"errors":[{"message":"not found","path":["org","publisher"]}]})"),
-                         [](Data& data) { return data.author.book; })
-                  .error(),
-              publisher_missing);
-    EXPECT_EQ(apply_rule(NotFoundRule::identity(), *response, [](Data& data) { return data.author.book; }).error(),
-              (CommandError{"Folimar didn't accept the API key.", std::nullopt, ErrorKind::auth}));
+    EXPECT_EQ(
+        apply_rule(NotFoundRule::publisher("acme"), *response, [](Data& data) { return data.author.book; })
+            .error(),
+        publisher_missing);
+    EXPECT_EQ(
+        apply_rule(
+            NotFoundRule::publisher("acme"),
+            *execute(
+                R"({"data":{"author":{"book":null}},"errors":[{"message":"not found","path":["org","publisher"]}]})"),
+            [](Data& data) { return data.author.book; })
+            .error(),
+        publisher_missing);
+    EXPECT_EQ(
+        apply_rule(NotFoundRule::identity(), *response, [](Data& data) { return data.author.book; }).error(),
+        (CommandError{"Folimar didn't accept the API key.", std::nullopt, ErrorKind::auth}));
 }
 
 TEST_F(Answers, TakeResponseDataRefusesAnyError) {
     EXPECT_EQ(take_response_data(*execute(R"({"data":{"author":{}},"errors":[{"message":"A"}]})")).error(),
               general_error("A"));
-    EXPECT_EQ(take_response_data(*execute(R"({"data":{"author":{}},"errors":[{"message":"A"}]})"), ErrorKind::usage)
-                  .error()
-                  .kind,
-              ErrorKind::usage);
+    EXPECT_EQ(
+        take_response_data(*execute(R"({"data":{"author":{}},"errors":[{"message":"A"}]})"), ErrorKind::usage)
+            .error()
+            .kind,
+        ErrorKind::usage);
     EXPECT_TRUE(take_response_data(*execute(R"({"data":{"author":{}}})")).has_value());
 }
 

@@ -9,7 +9,9 @@ namespace {
 
 using json::Json;
 
-Json parse_json(std::string_view text) { return *json::parse(text); }
+Json parse_json(std::string_view text) {
+    return *json::parse(text);
+}
 
 TEST(ReadGqlErrors, ObjectAndArrayEntries) {
     auto errors = read_gql_errors(parse_json(
@@ -25,9 +27,9 @@ TEST(ReadGqlErrors, ObjectAndArrayEntries) {
 }
 
 TEST(ReadGqlErrors, OneBadEntryFailsTheList) {
-    for (const char* input : {R"([{"message":"a"},{"path":[]}])", R"([{"message":"a","path":null}])",
-                              R"([[]])", R"([["a",[],null,1]])", R"([5])", R"({"message":"a"})", R"(null)",
-                              R"([{"message":7}])"}) {
+    for (const char* input :
+         {R"([{"message":"a"},{"path":[]}])", R"([{"message":"a","path":null}])", R"([[]])",
+          R"([["a",[],null,1]])", R"([5])", R"({"message":"a"})", R"(null)", R"([{"message":7}])"}) {
         SCOPED_TRACE(input);
         EXPECT_FALSE(read_gql_errors(parse_json(input)).has_value());
     }
@@ -38,10 +40,11 @@ TEST(GraphqlErrorsError, JoinsMessagesAndSpotsApiDrift) {
     const GqlError coded{"Unknown field", {}, Json{{"code", "undefinedField"}}};
     const GqlError numeric{"Odd", {}, Json{{"code", 5}}};
     EXPECT_EQ(graphql_errors_error({}), general_error("Folimar couldn't run the request: no reason given"));
-    EXPECT_EQ(graphql_errors_error({plain, numeric}), general_error("Folimar couldn't run the request: Boom; Odd"));
+    EXPECT_EQ(graphql_errors_error({plain, numeric}),
+              general_error("Folimar couldn't run the request: Boom; Odd"));
     EXPECT_EQ(graphql_errors_error({plain, coded}),
-              (CommandError{"Folimar's API doesn't support this request: Boom; Unknown field", std::string(UPDATE_HINT),
-                            ErrorKind::general}));
+              (CommandError{"Folimar's API doesn't support this request: Boom; Unknown field",
+                            std::string(UPDATE_HINT), ErrorKind::general}));
 }
 
 TEST(SaysMissing, AsciiCaseOnly) {

@@ -11,9 +11,10 @@ using json::Json;
 
 TEST(MutationPayload, JsonFormLeavesOutAbsentErrors) {
     EXPECT_EQ(payload_to_json({"OK", std::nullopt}), (Json{{"status", "OK"}}));
-    EXPECT_EQ(payload_to_json({"FORBIDDEN", std::vector<PayloadError>{{{"a", "b"}}, {{}}}}),
-              (Json{{"errors", Json::array({Json{{"messages", {"a", "b"}}}, Json{{"messages", Json::array()}}})},
-                    {"status", "FORBIDDEN"}}));
+    EXPECT_EQ(
+        payload_to_json({"FORBIDDEN", std::vector<PayloadError>{{{"a", "b"}}, {{}}}}),
+        (Json{{"errors", Json::array({Json{{"messages", {"a", "b"}}}, Json{{"messages", Json::array()}}})},
+              {"status", "FORBIDDEN"}}));
 }
 
 TEST(MutationPayload, MessagesOfEveryWellFormedEntry) {
@@ -33,9 +34,11 @@ TEST(MutationPayload, CheckTable) {
     const std::vector<Row> rows = {
         {{"OK", std::vector<PayloadError>{{{"ignored"}}}}, {}},
         {{"ok", std::nullopt}, fail({fallback, std::nullopt, ErrorKind::general})},
-        {{"INVALID", std::vector<PayloadError>{{{"A"}}, {{"B", "C"}}}}, fail({"A; B; C", std::nullopt, ErrorKind::general})},
+        {{"INVALID", std::vector<PayloadError>{{{"A"}}, {{"B", "C"}}}},
+         fail({"A; B; C", std::nullopt, ErrorKind::general})},
         {{"NOT_FOUND", std::nullopt}, fail({"Couldn't close my-book.", std::nullopt, ErrorKind::not_found})},
-        {{"UNAUTHORIZED", std::vector<PayloadError>{{{}}, {{}}}}, fail({fallback, std::nullopt, ErrorKind::auth})},
+        {{"UNAUTHORIZED", std::vector<PayloadError>{{{}}, {{}}}},
+         fail({fallback, std::nullopt, ErrorKind::auth})},
         {{"FORBIDDEN", std::vector<PayloadError>{{{"No"}}}}, fail({"No", std::nullopt, ErrorKind::auth})},
         {{"Forbidden", std::nullopt}, fail({fallback, std::nullopt, ErrorKind::general})},
     };
@@ -56,7 +59,8 @@ TEST(MutationPayload, ReadsNullOrMissingErrorsAsNone) {
                                          "CliCloseBookGenerationCloseBook");
     ASSERT_TRUE(payload.has_value());
     EXPECT_EQ(payload->errors, std::nullopt);
-    auto with_errors = read_mutation_payload(*json::parse(R"({"status":"NO","errors":[{"messages":["m"]}]})"), "P");
+    auto with_errors =
+        read_mutation_payload(*json::parse(R"({"status":"NO","errors":[{"messages":["m"]}]})"), "P");
     ASSERT_TRUE(with_errors.has_value());
     EXPECT_EQ(with_errors->errors->at(0).messages, std::vector<std::string>{"m"});
     EXPECT_EQ(read_mutation_payload(*json::parse(R"({"status":"NO","errors":[{}]})"), "P").error(),

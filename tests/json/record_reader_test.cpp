@@ -41,7 +41,9 @@ Result<Book, std::string> read_book(const Json& value) {
     return record.finish(std::move(book));
 }
 
-Json parse_json(std::string_view text) { return *parse(text); }
+Json parse_json(std::string_view text) {
+    return *parse(text);
+}
 
 TEST(RecordReader, ReadsObjectsSkippingUnknownKeys) {
     auto book = read_book(parse_json(
@@ -86,12 +88,14 @@ TEST(RecordReader, MessagesOfAnswersThatDontFit) {
          R"(invalid type: string "1.5", expected f64)"},
         {R"({"slug":"b","copies":1,"price":1,"published":1,"tags":[]})",
          "invalid type: integer `1`, expected a boolean"},
-        {R"({"slug":"b","copies":1,"price":1,"published":true,"tags":{}})", "invalid type: map, expected a sequence"},
+        {R"({"slug":"b","copies":1,"price":1,"published":true,"tags":{}})",
+         "invalid type: map, expected a sequence"},
         {R"({"slug":"b","copies":1,"price":1,"published":true,"tags":[1]})",
          "invalid type: integer `1`, expected a string"},
         {R"({"slug":"b","copies":1,"price":1,"published":true,"tags":[],"subtitle":["x"]})",
          "invalid type: sequence, expected a string"},
-        {R"({"slug":"b","copies":1,"price":1,"published":true,"tags":[],"job":{"step":"x"}})", "missing field `id`"},
+        {R"({"slug":"b","copies":1,"price":1,"published":true,"tags":[],"job":{"step":"x"}})",
+         "missing field `id`"},
         {R"({"slug":"b","copies":1,"price":1,"published":true,"tags":[],"job":"x\"\n\u0001"})",
          R"(invalid type: string "x\"\n\u{1}", expected struct CliBookAuthorBookJob)"},
         // A value that doesn't fit wins over a missing field, the first key in order over later ones.
@@ -132,7 +136,8 @@ TEST(RecordReader, OneElementArrayForOneField) {
         return record.finish(std::move(data));
     };
     EXPECT_EQ(read(parse_json(R"(["me"])"))->author, "me");
-    EXPECT_EQ(read(parse_json(R"([])")).error(), "invalid length 0, expected struct ResponseData with 1 element");
+    EXPECT_EQ(read(parse_json(R"([])")).error(),
+              "invalid length 0, expected struct ResponseData with 1 element");
 }
 
 }  // namespace

@@ -27,15 +27,18 @@ struct FakeHttpClient final : HttpClient {
             copy.stream = nullptr;
         }
         requests.push_back(std::move(copy));
-        if (answers.empty()) return Unexpected(TransportError{TransportError::Kind::failed, "no scripted answer"});
+        if (answers.empty())
+            return Unexpected(TransportError{TransportError::Kind::failed, "no scripted answer"});
         auto answer = answers.front();
         if (answers.size() > 1) answers.pop_front();
         return answer;
     }
 
     // Scripts one JSON answer.
-    FakeHttpClient& answer(std::uint16_t status, std::string body, std::string content_type = "application/json") {
-        answers.push_back(HttpResponse{status, {{"Content-Type", std::move(content_type)}}, std::move(body), {}});
+    FakeHttpClient& answer(std::uint16_t status, std::string body,
+                           std::string content_type = "application/json") {
+        answers.push_back(
+            HttpResponse{status, {{"Content-Type", std::move(content_type)}}, std::move(body), {}});
         return *this;
     }
 };

@@ -51,7 +51,8 @@ FakeService::FakeService() : server_(std::make_unique<httplib::Server>()) {
         recorded.target = request.target;
         for (const auto& [name, value] : request.headers) {
             // httplib adds these for its own bookkeeping.
-            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") {
+            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+                name == "LOCAL_PORT") {
                 continue;
             }
             recorded.headers.emplace_back(name, value);
@@ -66,13 +67,15 @@ FakeService::FakeService() : server_(std::make_unique<httplib::Server>()) {
         if (!scripted.content_type.empty()) response.set_header("Content-Type", scripted.content_type);
         response.body = scripted.body;
     };
-    const auto without_body = [record_head, respond](const httplib::Request& request, httplib::Response& response) {
+    const auto without_body = [record_head, respond](const httplib::Request& request,
+                                                     httplib::Response& response) {
         RecordedRequest recorded = record_head(request);
         recorded.body = request.body;
         recorded.body_size = request.body.size();
         respond(recorded, response);
     };
-    const auto with_body = [this, record_head, respond](const httplib::Request& request, httplib::Response& response,
+    const auto with_body = [this, record_head, respond](const httplib::Request& request,
+                                                        httplib::Response& response,
                                                         const httplib::ContentReader& reader) {
         RecordedRequest recorded = record_head(request);
         const std::size_t limit = [this] {
@@ -89,7 +92,8 @@ FakeService::FakeService() : server_(std::make_unique<httplib::Server>()) {
                 },
                 [&](const char* data, std::size_t size) {
                     recorded.body_size += size;
-                    if (!recorded.parts.empty()) append_limited(recorded.parts.back().content, data, size, limit);
+                    if (!recorded.parts.empty())
+                        append_limited(recorded.parts.back().content, data, size, limit);
                     return true;
                 });
         } else {
@@ -124,7 +128,9 @@ FakeService::~FakeService() {
     thread_.join();
 }
 
-std::string FakeService::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string FakeService::url() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 void FakeService::on(std::string method, std::string path, std::vector<ScriptedResponse> responses) {
     std::lock_guard lock(mutex_);
@@ -166,8 +172,8 @@ ScriptedResponse FakeService::answer(const RecordedRequest& request) {
     }
     const auto found = scripts_.find({request.method, request.path});
     if (found != scripts_.end()) return next_response(found->second);
-    return json_response({{"error", "The fake service has no answer for " + request.method + " " + request.path}},
-                         404);
+    return json_response(
+        {{"error", "The fake service has no answer for " + request.method + " " + request.path}}, 404);
 }
 
 void FakeService::wait(std::chrono::milliseconds delay) {

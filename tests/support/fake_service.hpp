@@ -45,12 +45,12 @@ struct RecordedPart {
 // A request as the fake service received it.
 struct RecordedRequest {
     std::string method;
-    std::string path;    // without the query
-    std::string target;  // as sent: path and query
+    std::string path;                                          // without the query
+    std::string target;                                        // as sent: path and query
     std::vector<std::pair<std::string, std::string>> headers;  // sorted by name, not in sent order
-    std::string body;                                          // non-multipart bodies, at most the record limit
-    std::uint64_t body_size = 0;                               // all body bytes received
-    std::vector<RecordedPart> parts;                           // multipart bodies
+    std::string body;                 // non-multipart bodies, at most the record limit
+    std::uint64_t body_size = 0;      // all body bytes received
+    std::vector<RecordedPart> parts;  // multipart bodies
 
     // The first header of that name (any case), or nothing.
     std::optional<std::string> header(std::string_view name) const;

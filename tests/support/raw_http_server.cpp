@@ -21,7 +21,8 @@ int listen_on_loopback(std::uint16_t& port) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (::bind(socket_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(socket_fd, 16) != 0 ||
+    if (::bind(socket_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(socket_fd, 16) != 0 ||
         ::getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(socket_fd);
         throw std::runtime_error("bind failed");
@@ -56,7 +57,9 @@ RawHttpServer::~RawHttpServer() {
     ::close(listener_);
 }
 
-std::string RawHttpServer::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string RawHttpServer::url() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 std::vector<std::string> RawHttpServer::requests() const {
     std::lock_guard lock(mutex_);
@@ -93,7 +96,8 @@ void RawHttpServer::handle(int connection) {
     }
     std::size_t sent = 0;
     while (sent < response_.size()) {
-        const ssize_t count = ::send(connection, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
+        const ssize_t count =
+            ::send(connection, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
         if (count <= 0) break;
         sent += static_cast<std::size_t>(count);
     }

@@ -16,8 +16,14 @@ struct TestContext {
 
     explicit TestContext(std::unique_ptr<HttpClient> http, std::string host = "http://127.0.0.1:1",
                          std::string graphql_url = "")
-        : context{host, graphql_url.empty() ? host + "/api/graphql" : graphql_url, "/nonexistent/folimar-config",
-                  std::string("test-key"), system, std::move(http), nullptr, false} {}
+        : context{host,
+                  graphql_url.empty() ? host + "/api/graphql" : graphql_url,
+                  "/nonexistent/folimar-config",
+                  std::string("test-key"),
+                  system,
+                  std::move(http),
+                  nullptr,
+                  false} {}
 };
 
 }  // namespace folimar::testing
