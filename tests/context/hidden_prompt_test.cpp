@@ -147,21 +147,23 @@ TEST(HiddenPrompt, ReadsKeysWithoutEchoAndRestoresTheTerminal) {
     }
 }
 
+// Types part of an answer, then sends the signal.
+void signal_mid_answer(PromptOnTerminal& prompt, int signal_number) {
+    ASSERT_TRUE(prompt.started());
+    ASSERT_TRUE(prompt.wait_for_prompt());
+    prompt.type("half typed");
+    ::kill(prompt.child(), signal_number);
+}
+
 TEST(HiddenPrompt, RestoresTheTerminalWhenASignalArrives) {
     PromptOnTerminal interrupted;
-    ASSERT_TRUE(interrupted.started());
-    ASSERT_TRUE(interrupted.wait_for_prompt());
-    interrupted.type("half typed");
-    ::kill(interrupted.child(), SIGINT);
+    signal_mid_answer(interrupted, SIGINT);
     EXPECT_EQ(interrupted.outcome(), "error:interrupted");
     EXPECT_TRUE(interrupted.mode().c_lflag & ECHO);
 
     // A request to terminate still terminates, once the terminal is back.
     PromptOnTerminal terminated;
-    ASSERT_TRUE(terminated.started());
-    ASSERT_TRUE(terminated.wait_for_prompt());
-    terminated.type("half typed");
-    ::kill(terminated.child(), SIGTERM);
+    signal_mid_answer(terminated, SIGTERM);
     EXPECT_EQ(terminated.outcome(), "");
     EXPECT_TRUE(WIFSIGNALED(terminated.status()) && WTERMSIG(terminated.status()) == SIGTERM);
     EXPECT_TRUE(terminated.mode().c_lflag & ECHO);
