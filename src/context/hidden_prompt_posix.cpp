@@ -127,9 +127,10 @@ Result<HiddenLine::Step, IoError> read_keys(Terminal& terminal, const SignalCatc
 // Everything that needs the quiet terminal; its mode is restored and the
 // signal handlers put back when this returns.
 Result<HiddenLine::Step, IoError> read_quietly(std::string_view text, HiddenLine& line) {
+    // Declared first, so the terminal is restored before signals can act.
+    SignalCatcher catcher;
     Terminal terminal;
     if (!terminal.opened()) return Unexpected(IoError{error_text(errno)});
-    SignalCatcher catcher;
     if (!terminal.make_quiet()) return Unexpected(IoError{error_text(errno)});
     terminal.write(text);
     auto step = read_keys(terminal, catcher, line);
