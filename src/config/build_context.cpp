@@ -1,0 +1,99 @@
+#include "config/build_context.hpp"
+
+#include <utility>
+
+#include "build_settings.hpp"
+#include "config/host.hpp"
+#include "context/http_client.hpp"
+#include "context/keychain.hpp"
+#include "text/unicode.hpp"
+
+namespace folimar::config {
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* os_name = "windows";
+#elif defined(__APPLE__)
+constexpr const char* os_name = "macos";
+#elif defined(__linux__)
+constexpr const char* os_name = "linux";
+#else
+constexpr const char* os_name = "unknown";
+#endif
+
+#if defined(__x86_64__) || defined(_M_X64)
+constexpr const char* arch_name = "x86_64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+constexpr const char* arch_name = "aarch64";
+#else
+constexpr const char* arch_name = "unknown";
+#endif
+
+bool is_set(const std::optional<std::string>& value) { return value && !value->empty(); }
+
+std::string host_text(System& system, std::optional<std::string> option) {
+    if (option) return option->empty() ? build::default_host : std::move(*option);
+    if (auto from_env = system.env_var("FOLIMAR_HOST"); is_set(from_env)) return std::move(*from_env);
+    return build::default_host;
+}
+
+// The GraphQL URL may differ from the host only when both are on this
+// machine: the API key must never travel to another server.
+Result<std::string> graphql_url_for(const std::string& host, std::optional<std::string> option,
+                                    std::optional<std::string> from_env) {
+    const std::optional<std::string> given = option ? std::move(option) : std::move(from_env);
+    const std::string_view text = given ? text::trim(*given) : std::string_view();
+    if (text.empty()) return host + "/api/graphql";
+
+    const auto separator = text.find("://");
+    const std::size_t start = separator == std::string_view::npos ? 0 : separator + 3;
+    const std::size_t slash = std::min(text.find('/', start), text.size());
+    FOLIMAR_TRY_ASSIGN(const std::string origin, normalize_host(text.substr(0, slash)));
+
+    std::string_view path = text.substr(slash);
+    while (path.ends_with('/')) path.remove_suffix(1);
+    if (path.find_first_of("#?\\") != std::string_view::npos) {
+        return fail(usage_error("Not a valid GraphQL URL: " + std::string(text)));
+    }
+    if (origin != host && !(is_local_host(origin) && is_local_host(host))) {
+        return fail(usage_error("The GraphQL URL " + std::string(text) + " isn't on " + host +
+                                ". Your API key only goes to the host it belongs to; a separate GraphQL URL is "
+                                "only for a Folimar running on this machine."));
+    }
+    std::string url = origin;
+    url += path.empty() ? std::string_view("/api/graphql") : path;
+    return url;
+}
+
+}  // namespace
+
+Result<Context> build_context(System& system, std::optional<std::string> host, std::optional<std::string> graphql_url,
+                              bool json) {
+    FOLIMAR_TRY_ASSIGN(std::string normalized, normalize_host(host_text(system, std::move(host))));
+    FOLIMAR_TRY_ASSIGN(std::string graphql,
+                       graphql_url_for(normalized, std::move(graphql_url), system.env_var("FOLIMAR_GRAPHQL_URL")));
+    return Context{
+        .host = std::move(normalized),
+        .graphql_url = std::move(graphql),
+        .config_dir = config_dir(system),
+        .api_key = std::nullopt,
+        .system = system,
+        .http = make_http_client({.user_agent = user_agent()}),
+        .keychain = make_system_keychain(),
+        .json = json,
+    };
+}
+
+std::filesystem::path config_dir(System& system) {
+    if (auto dir = system.env_var("FOLIMAR_CONFIG_DIR"); is_set(dir)) return std::filesystem::path(*dir);
+    if (auto appdata = system.env_var("APPDATA"); is_set(appdata)) return std::filesystem::path(*appdata) / "Folimar";
+    std::optional<std::string> base = system.env_var("HOME");
+    if (!base) base = system.env_var("USERPROFILE");
+    return std::filesystem::path(base.value_or(".")) / "AppData" / "Roaming" / "Folimar";
+}
+
+std::string user_agent() {
+    return std::string("folimar-cli/") + build::version + " (" + os_name + "; " + arch_name + ")";
+}
+
+}  // namespace folimar::config

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "context/context.hpp"
+#include "context/result.hpp"
+#include "context/system.hpp"
+
+namespace folimar::config {
+
+// Builds the run's Context from the global options and the environment:
+// the host (--host, FOLIMAR_HOST, or the build's default host), the GraphQL
+// URL (--graphql-url or FOLIMAR_GRAPHQL_URL, which must be on the host
+// unless both are local; by default the host followed by "/api/graphql"),
+// the configuration folder, the HTTP client and the keychain. Fails (Usage,
+// no hint) only on a bad host or GraphQL URL.
+Result<Context> build_context(System& system, std::optional<std::string> host, std::optional<std::string> graphql_url,
+                              bool json);
+
+// The folder of config.json and credentials.json: FOLIMAR_CONFIG_DIR, else
+// APPDATA joined with "Folimar", else HOME (or USERPROFILE, or ".") joined
+// with "AppData", "Roaming" and "Folimar". Nothing is created.
+std::filesystem::path config_dir(System& system);
+
+// "folimar-cli/{version} ({os}; {arch})".
+std::string user_agent();
+
+}  // namespace folimar::config

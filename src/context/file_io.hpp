@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "context/result.hpp"
+
+namespace folimar {
+
+struct FileError {
+    bool not_found = false;  // the path names nothing
+    std::string message;     // the system's text, or "stream did not contain valid UTF-8"
+};
+
+// Reads the whole file, which must be UTF-8 text.
+Result<std::string, FileError> read_text_file(const std::filesystem::path& path);
+
+enum class FileAccess {
+    standard,    // the permissions the folder and umask give
+    owner_only,  // readable and writable by the current user alone (0600)
+};
+
+// Replaces the file's content in one step: the text goes to a new file
+// beside it, is synced to disk and renamed over the path, so a crash or a
+// full disk leaves either the old content or the new, never a torn file.
+// Missing parent folders are created. Gives the system's error text.
+Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view content,
+                                       FileAccess access);
+
+// The text of an errno value.
+std::string error_text(int error_number);
+
+}  // namespace folimar
