@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/print_command_error.hpp"
+#include "support/printers.hpp"
 
 #include "support/temp_dir.hpp"
 

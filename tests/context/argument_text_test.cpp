@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_system.hpp"
-#include "support/print_command_error.hpp"
+#include "support/printers.hpp"
 #include "support/temp_dir.hpp"
 
 namespace folimar {
