@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config git
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libarchive-dev libsecret-1-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev
-  gnome-keyring dbus-daemon tinyproxy-bin minisign zip tar procps
+  gnome-keyring dbus-daemon dbus-bin tinyproxy-bin minisign zip tar procps
 )
 
 missing=()

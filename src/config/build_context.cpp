@@ -11,24 +11,6 @@
 namespace folimar::config {
 namespace {
 
-#if defined(_WIN32)
-constexpr const char* os_name = "windows";
-#elif defined(__APPLE__)
-constexpr const char* os_name = "macos";
-#elif defined(__linux__)
-constexpr const char* os_name = "linux";
-#else
-constexpr const char* os_name = "unknown";
-#endif
-
-#if defined(__x86_64__) || defined(_M_X64)
-constexpr const char* arch_name = "x86_64";
-#elif defined(__aarch64__) || defined(_M_ARM64)
-constexpr const char* arch_name = "aarch64";
-#else
-constexpr const char* arch_name = "unknown";
-#endif
-
 bool is_set(const std::optional<std::string>& value) { return value && !value->empty(); }
 
 std::string host_text(System& system, std::optional<std::string> option) {
@@ -78,7 +60,7 @@ Result<Context> build_context(System& system, std::optional<std::string> host, s
         .config_dir = config_dir(system),
         .api_key = std::nullopt,
         .system = system,
-        .http = make_http_client({.user_agent = user_agent()}),
+        .http = make_http_client(),
         .keychain = make_system_keychain(),
         .json = json,
     };
@@ -90,10 +72,6 @@ std::filesystem::path config_dir(System& system) {
     std::optional<std::string> base = system.env_var("HOME");
     if (!base) base = system.env_var("USERPROFILE");
     return std::filesystem::path(base.value_or(".")) / "AppData" / "Roaming" / "Folimar";
-}
-
-std::string user_agent() {
-    return std::string("folimar-cli/") + build::version + " (" + os_name + "; " + arch_name + ")";
 }
 
 }  // namespace folimar::config

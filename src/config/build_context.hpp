@@ -24,7 +24,5 @@ Result<Context> build_context(System& system, std::optional<std::string> host, s
 // with "AppData", "Roaming" and "Folimar". Nothing is created.
 std::filesystem::path config_dir(System& system);
 
-// "folimar-cli/{version} ({os}; {arch})".
-std::string user_agent();
 
 }  // namespace folimar::config

@@ -110,6 +110,14 @@ public:
             const auto reason = message.find(": ");
             if (reason != std::string::npos) message.erase(0, reason + 2);
         }
+        // What the reader last read may be part of an API key: it must not
+        // reach an error message.
+        if (const auto last_read = message.find("; last read: '"); last_read != std::string::npos) {
+            const auto expected = message.rfind("'; expected ");
+            message.erase(last_read, expected == std::string::npos || expected < last_read
+                                         ? std::string::npos
+                                         : expected + 1 - last_read);
+        }
         failure_ = Failure{std::move(message), position};
         return false;
     }
@@ -303,7 +311,7 @@ RecordReader::ReadError RecordReader::invalid_type(const Token& token, std::stri
             found = "floating point `" + float_text(token.floating) + "`";
             break;
         case Kind::string:
-            found = "string " + json::compact(json::Json(token.text));
+            found = "string";  // never its text, which may be an API key
             break;
         case Kind::object_start:
             found = "map";

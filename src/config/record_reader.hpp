@@ -17,7 +17,8 @@ namespace folimar::config {
 // Reads the program's own files into records straight from the JSON text,
 // event by event, so that a key given twice in one object is seen rather
 // than silently collapsed as a JSON value would. Errors are texts in the
-// style "invalid type: integer `5`, expected a string at line 3 column 17".
+// style "invalid type: integer `5`, expected a string at line 3 column 17";
+// they never quote the file's strings, since those may be API keys.
 class RecordReader {
 public:
     using ReadError = std::string;

@@ -6,7 +6,7 @@
 #include "config/credentials_file.hpp"
 #include "support/fake_keychain.hpp"
 #include "support/fake_system.hpp"
-#include "support/print_command_error.hpp"
+#include "support/printers.hpp"
 #include "support/temp_dir.hpp"
 
 namespace folimar::config {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/print_command_error.hpp"
+#include "support/printers.hpp"
 
 #include "build_settings.hpp"
 #include "support/fake_system.hpp"
@@ -99,10 +99,6 @@ TEST(ConfigDir, FollowsTheEnvironment) {
         system.env = env;
         EXPECT_EQ(config_dir(system), expected);
     }
-}
-
-TEST(UserAgent, NamesVersionSystemAndProcessor) {
-    EXPECT_EQ(user_agent(), std::string("folimar-cli/") + build::version + " (linux; x86_64)");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/print_command_error.hpp"
+#include "support/printers.hpp"
 
 #include "support/temp_dir.hpp"
 
@@ -96,7 +96,16 @@ TEST_F(CredentialsFileTest, RefusesWhatIsNotTheRecord) {
         {R"({"hosts": {"h": {}}})", "missing field `api_key` at line 1 column 18"},
         {R"({"hosts": {"h": []}})", "invalid length 0, expected struct FileEntry with 1 element at line 1 column 18"},
         {R"({"hosts": {"h": ["a", "b"]}})", "invalid length 2, expected struct FileEntry with 1 element at line 1 column 26"},
-        {R"({"hosts": {"h": "x"}})", "invalid type: string \"x\", expected struct FileEntry at line 1 column 19"},
+        {R"({"hosts": {"h": "sk-123"}})", "invalid type: string, expected struct FileEntry at line 1 column 24"},
+        {R"({"hosts": {"h": {"api_key": "sk-1\q"}}})",
+         "syntax error while parsing value - invalid string: forbidden character after backslash at line 1 column 35"},
+        {R"({"hosts": {"h": {"api_key": "sk-123)",
+         "syntax error while parsing value - invalid string: missing closing quote at line 1 column 36"},
+        {R"({"hosts": {"h": {"api_key": tru}}})",
+         "syntax error while parsing value - invalid literal at line 1 column 32"},
+        {R"([1 "sk-1\q"])",
+         "syntax error while parsing array - invalid string: forbidden character after backslash; expected ']' at "
+         "line 1 column 10"},
         {R"({"hosts": null})", "invalid type: null, expected a map at line 1 column 14"},
         {R"({"hosts": []})", "invalid type: sequence, expected a map at line 1 column 11"},
         {"1.5", "invalid type: floating point `1.5`, expected struct CredentialsFile at line 1 column 3"},

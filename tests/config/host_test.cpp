@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/print_command_error.hpp"
+#include "support/printers.hpp"
 
 namespace folimar::config {
 namespace {
