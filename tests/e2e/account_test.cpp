@@ -9,6 +9,7 @@
 
 #include "support/fake_service.hpp"
 #include "support/run_binary.hpp"
+#include "support/temp_dir.hpp"
 
 namespace folimar::testing {
 namespace {
@@ -21,20 +22,9 @@ Json whoami_answer() {
                                                          {"name", "Ann Author"}}}}}}}};
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class AccountEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("folimar-e2e-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "home");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { fs::create_directories(dir_ / "home"); }
 
     // No key in the environment and no reachable Secret Service, so only
     // what a test adds decides where keys come from and go.
@@ -55,7 +45,7 @@ protected:
     std::string host_id() const { return "127.0.0.1:" + std::to_string(service_.port()); }
 
     FakeService service_;
-    fs::path dir_;
+    TempDir dir_;
 };
 
 TEST_F(AccountEndToEnd, LoginWhoamiLogoutWithTheCredentialsFile) {
