@@ -72,7 +72,9 @@ bool at_least_one(std::string_view text) {
     return integer_digits - 1 - leading_zeros + exponent >= 0;
 }
 
-const std::string price_message = "must be a price such as 9.99";
+Unexpected<std::string> not_a_price() {
+    return Unexpected(std::string("must be a price such as 9.99"));
+}
 
 }  // namespace
 
@@ -90,20 +92,20 @@ Result<double, std::string> parse_price(std::string_view text) {
         negative = unsigned_part[0] == '-';
         unsigned_part.remove_prefix(1);
     }
-    if (is_word(unsigned_part)) return Unexpected(price_message);  // infinite or not a number
-    if (!is_decimal(unsigned_part)) return Unexpected(price_message);
+    if (is_word(unsigned_part)) return not_a_price();  // infinite or not a number
+    if (!is_decimal(unsigned_part)) return not_a_price();
 
     double value = 0;
     const auto [end, error] =
         std::from_chars(unsigned_part.data(), unsigned_part.data() + unsigned_part.size(), value);
     if (error == std::errc::result_out_of_range) {
-        if (at_least_one(unsigned_part)) return Unexpected(price_message);
+        if (at_least_one(unsigned_part)) return not_a_price();
         value = 0;  // too small for a double: it reads as zero
     } else if (error != std::errc() || end != unsigned_part.data() + unsigned_part.size()) {
-        return Unexpected(price_message);
+        return not_a_price();
     }
     if (negative) value = -value;
-    if (!std::isfinite(value) || value < 0) return Unexpected(price_message);
+    if (!std::isfinite(value) || value < 0) return not_a_price();
     return value;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/parser/concat.hpp"
 #include "text/unicode.hpp"
 
 namespace folimar::cli::parser {
@@ -18,15 +19,14 @@ struct Item {
 };
 
 std::string option_spec(const Arg& arg) {
-    std::string spec =
-        arg.long_name.empty() ? "-" + std::string(1, arg.short_name) : "--" + std::string(arg.long_name);
-    if (arg.action != ArgAction::set_true) spec += " <" + std::string(arg.value_name) + ">";
+    const char short_spec[] = {'-', arg.short_name};
+    std::string spec = arg.long_name.empty() ? std::string(short_spec, 2) : concat({"--", arg.long_name});
+    if (arg.action != ArgAction::set_true) spec += concat({" <", arg.value_name, ">"});
     return spec;
 }
 
 std::string positional_spec(const Arg& arg, bool required) {
-    std::string spec =
-        required ? "<" + std::string(arg.value_name) + ">" : "[" + std::string(arg.value_name) + "]";
+    std::string spec = required ? concat({"<", arg.value_name, ">"}) : concat({"[", arg.value_name, "]"});
     if (arg.action == ArgAction::append) spec += "...";
     return spec;
 }
@@ -37,14 +37,14 @@ std::string described(const Arg& arg) {
         if (!text.empty()) text += ' ';
         text += more;
     };
-    if (arg.default_value) add("[default: " + std::string(*arg.default_value) + "]");
+    if (arg.default_value) add(concat({"[default: ", *arg.default_value, "]"}));
     if (arg.parser.kind == ValueParser::Kind::choice) {
         std::string names;
         for (const PossibleValue& value : arg.parser.choices) {
             if (!names.empty()) names += ", ";
             names += value.name;
         }
-        add("[possible values: " + names + "]");
+        add(concat({"[possible values: ", names, "]"}));
     }
     return text;
 }
@@ -52,19 +52,20 @@ std::string described(const Arg& arg) {
 std::string render_section(std::string_view heading, const std::vector<Item>& items) {
     std::size_t longest = 2;
     for (const Item& item : items) longest = std::max(longest, text::char_count(item.spec));
-    std::string section = std::string(heading) + ":";
+    std::string section = concat({heading, ":"});
     for (const Item& item : items) {
-        std::string line = "  " + item.prefix + item.spec;
+        std::string line = concat({"  ", item.prefix, item.spec});
         line.append(longest + 2 - text::char_count(item.spec), ' ');
         line += item.text;
-        section += "\n" + std::string(text::trim_end(line));
+        section += concat({"\n", text::trim_end(line)});
     }
     return section;
 }
 
 // Options all have a long name; a short one stands before it.
 Item option_item(const Arg& arg) {
-    std::string prefix = arg.short_name != 0 ? std::string("-") + arg.short_name + ", " : std::string("    ");
+    const char short_spec[] = {'-', arg.short_name, ',', ' '};
+    std::string prefix = arg.short_name != 0 ? std::string(short_spec, 4) : std::string("    ");
     return Item{std::move(prefix), option_spec(arg), described(arg)};
 }
 
@@ -90,10 +91,10 @@ std::string arguments_usage(const CommandPath& path) {
     std::string usage;
     if (needs_options_tag(path)) usage += " [OPTIONS]";
     for (const Arg& arg : command.args) {
-        if (!arg.positional && !arg.hidden && arg.required) usage += " " + option_spec(arg);
+        if (!arg.positional && !arg.hidden && arg.required) usage += concat({" ", option_spec(arg)});
     }
     for (const Arg& arg : command.args) {
-        if (arg.positional && !arg.hidden) usage += " " + positional_spec(arg, arg.required);
+        if (arg.positional && !arg.hidden) usage += concat({" ", positional_spec(arg, arg.required)});
     }
     return usage;
 }
@@ -107,13 +108,12 @@ std::string arg_display(const Arg& arg, bool as_required) {
 std::string render_usage(const CommandPath& path) {
     const Command& command = path.current();
     const std::string bin = path.bin_name();
-    std::string usage = "Usage: " + bin + arguments_usage(path);
+    std::string usage = concat({"Usage: ", bin, arguments_usage(path)});
     if (command.subcommands.empty()) return usage;
     if (command.args_conflict_with_subcommands) {
-        usage += std::string(usage_indent) + bin + " <COMMAND>";
+        usage += concat({usage_indent, bin, " <COMMAND>"});
     } else if (command.subcommand_waives_required) {
-        usage +=
-            std::string(usage_indent) + bin + (needs_options_tag(path) ? " [OPTIONS]" : "") + " <COMMAND>";
+        usage += concat({usage_indent, bin, needs_options_tag(path) ? " [OPTIONS]" : "", " <COMMAND>"});
     } else {
         usage += command.subcommand_required ? " <COMMAND>" : " [COMMAND]";
     }
@@ -121,12 +121,12 @@ std::string render_usage(const CommandPath& path) {
 }
 
 std::string render_required_usage(const CommandPath& path, std::span<const Arg* const> shown) {
-    std::string usage = "Usage: " + path.bin_name();
+    std::string usage = concat({"Usage: ", path.bin_name()});
     for (const Arg* arg : shown) {
-        if (!arg->positional) usage += " " + option_spec(*arg);
+        if (!arg->positional) usage += concat({" ", option_spec(*arg)});
     }
     for (const Arg* arg : shown) {
-        if (arg->positional) usage += " " + positional_spec(*arg, true);
+        if (arg->positional) usage += concat({" ", positional_spec(*arg, true)});
     }
     if (path.current().subcommand_required) usage += " <COMMAND>";
     return usage;
@@ -135,7 +135,7 @@ std::string render_required_usage(const CommandPath& path, std::span<const Arg* 
 std::string render_help(const CommandPath& path) {
     const Command& command = path.current();
     std::string help;
-    if (!command.about.empty()) help += std::string(command.about) + "\n\n";
+    if (!command.about.empty()) help += concat({command.about, "\n\n"});
     help += render_usage(path);
 
     std::vector<std::string> sections;
@@ -156,15 +156,15 @@ std::string render_help(const CommandPath& path) {
     if (!arguments.empty()) sections.push_back(render_section("Arguments", arguments));
     if (!options.empty()) sections.push_back(render_section("Options", options));
 
-    for (const std::string& section : sections) help += "\n\n" + section;
-    if (!command.after_help.empty()) help += "\n\n" + std::string(command.after_help);
+    for (const std::string& section : sections) help += concat({"\n\n", section});
+    if (!command.after_help.empty()) help += concat({"\n\n", command.after_help});
     std::string text(text::trim_end(help));
     text += '\n';
     return text;
 }
 
 std::string version_text(const Command& top) {
-    return std::string(top.name) + " " + std::string(top.version) + "\n";
+    return concat({top.name, " ", top.version, "\n"});
 }
 
 }  // namespace folimar::cli::parser

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/parser/command_path.hpp"
+#include "cli/parser/concat.hpp"
 #include "cli/parser/help.hpp"
 #include "cli/parser/suggest.hpp"
 #include "cli/parser/value_parser.hpp"
@@ -28,7 +29,7 @@ std::string quoted_list(const std::vector<std::string_view>& names) {
     std::string list;
     for (std::string_view name : names) {
         if (!list.empty()) list += ", ";
-        list += "'" + std::string(name) + "'";
+        list += concat({"'", name, "'"});
     }
     return list;
 }
@@ -40,15 +41,33 @@ std::string possible_values_line(const Arg& arg) {
         if (i > 0) line += ", ";
         line += arg.parser.choices[i].name;
     }
-    return line + "]";
+    line += "]";
+    return line;
 }
 
 // " '--file <PATH>'" for one argument, ":\n  A\n  B" for several.
 std::string others_text(const std::vector<const Arg*>& others) {
-    if (others.size() == 1) return " '" + arg_display(*others.front()) + "'";
+    if (others.size() == 1) return concat({" '", arg_display(*others.front()), "'"});
     std::string text = ":";
-    for (const Arg* other : others) text += "\n  " + arg_display(*other);
+    for (const Arg* other : others) text += concat({"\n  ", arg_display(*other)});
     return text;
+}
+
+std::string pass_as_value_tip(std::string_view typed) {
+    return concat({"to pass '", typed, "' as a value, use '-- ", typed, "'"});
+}
+
+std::string unrecognized(std::string_view typed) {
+    return concat({"unrecognized subcommand '", typed, "'"});
+}
+
+std::string unexpected_argument(std::string_view typed) {
+    return concat({"unexpected argument '", typed, "' found"});
+}
+
+std::string value_required(const Arg& arg) {
+    return concat({"a value is required for '", arg_display(arg), "' but none was supplied",
+                   possible_values_line(arg)});
 }
 
 // The length of the UTF-8 sequence that the byte starts.
@@ -182,12 +201,10 @@ ParseStatus Parser::parse_short(std::string_view cluster, ArgMatches& matches, b
         }
         const Arg* arg = find_short(name);
         if (arg == nullptr) {
-            const std::string typed = "-" + shown(cluster.substr(i, sequence_length(name)));
+            const std::string typed = concat({"-", shown(cluster.substr(i, sequence_length(name)))});
             std::vector<std::string> tips;
-            if (has_positionals())
-                tips.push_back("to pass '" + typed + "' as a value, use '-- " + typed + "'");
-            return Unexpected(
-                error(ParseErrorKind::unknown_argument, "unexpected argument '" + typed + "' found", tips));
+            if (has_positionals()) tips.push_back(pass_as_value_tip(typed));
+            return Unexpected(error(ParseErrorKind::unknown_argument, unexpected_argument(typed), tips));
         }
         if (!arg->global) own_arg_found = true;
         if (arg->action == ArgAction::set_true) {
@@ -211,13 +228,13 @@ ParseStatus Parser::take_option(const Arg& arg, std::optional<std::string_view> 
                                 ArgMatches& matches) {
     const auto used_twice = [&] {
         return error(ParseErrorKind::argument_conflict,
-                     "the argument '" + arg_display(arg) + "' cannot be used multiple times");
+                     concat({"the argument '", arg_display(arg), "' cannot be used multiple times"}));
     };
     if (arg.action == ArgAction::set_true) {
         if (attached) {
-            return Unexpected(error(ParseErrorKind::too_many_values, "unexpected value '" + shown(*attached) +
-                                                                         "' for '" + arg_display(arg) +
-                                                                         "' found; no more were expected"));
+            return Unexpected(error(ParseErrorKind::too_many_values,
+                                    concat({"unexpected value '", shown(*attached), "' for '",
+                                            arg_display(arg), "' found; no more were expected"})));
         }
         if (matches.is_explicit(arg.id)) return Unexpected(used_twice());
         ArgMatches::Entry& entry = matches.entry(arg.id);
@@ -232,9 +249,7 @@ ParseStatus Parser::take_option(const Arg& arg, std::optional<std::string_view> 
     } else if (next_ < args_.size() && !looks_like_option(args_[next_])) {
         raw = args_[next_++];
     } else {
-        return Unexpected(error(ParseErrorKind::empty_value, "a value is required for '" + arg_display(arg) +
-                                                                 "' but none was supplied" +
-                                                                 possible_values_line(arg)));
+        return Unexpected(error(ParseErrorKind::empty_value, value_required(arg)));
     }
     return store(arg, raw, matches);
 }
@@ -275,12 +290,12 @@ ParseStatus Parser::validate(const ArgMatches& matches) const {
     }
     if (!has_subcommand && command.subcommand_required) {
         std::string names;
-        for (const Command& sub : command.subcommands) names += std::string(sub.name) + ", ";
+        for (const Command& sub : command.subcommands) names += concat({sub.name, ", "});
         names += help_command().name;
-        return Unexpected(
-            error(ParseErrorKind::missing_subcommand,
-                  "'" + path_.bin_name() +
-                      "' requires a subcommand but one was not provided\n  [subcommands: " + names + "]"));
+        return Unexpected(error(
+            ParseErrorKind::missing_subcommand,
+            concat({"'", path_.bin_name(),
+                    "' requires a subcommand but one was not provided\n  [subcommands: ", names, "]"})));
     }
     FOLIMAR_TRY(check_conflicts(matches));
     if (command.subcommand_waives_required && has_subcommand) return {};
@@ -302,9 +317,9 @@ ParseStatus Parser::check_conflicts(const ArgMatches& matches) const {
             if (names(arg, other->id) || names(other, arg->id)) clashing.push_back(other);
         }
         if (!clashing.empty()) {
-            return Unexpected(error(
-                ParseErrorKind::argument_conflict,
-                "the argument '" + arg_display(*arg) + "' cannot be used with" + others_text(clashing)));
+            return Unexpected(error(ParseErrorKind::argument_conflict,
+                                    concat({"the argument '", arg_display(*arg), "' cannot be used with",
+                                            others_text(clashing)})));
         }
     }
     return {};
@@ -333,7 +348,7 @@ ParseStatus Parser::check_required(const ArgMatches& matches) const {
 
     std::stable_partition(missing.begin(), missing.end(), [](const Arg* arg) { return !arg->positional; });
     std::string message = "the following required arguments were not provided:";
-    for (const Arg* arg : missing) message += "\n  " + arg_display(*arg, true);
+    for (const Arg* arg : missing) message += concat({"\n  ", arg_display(*arg, true)});
     std::vector<const Arg*> shown_in_usage;
     for (const Arg& arg : command.args) {
         const bool is_missing = std::find(missing.begin(), missing.end(), &arg) != missing.end();
@@ -373,10 +388,8 @@ ParseError Parser::help_subcommand() {
         if (sub == nullptr && !current.subcommands.empty() && name == help_command().name)
             sub = &help_command();
         if (sub == nullptr) {
-            return ParseError{ParseErrorKind::invalid_subcommand,
-                              "unrecognized subcommand '" + shown(name) + "'",
-                              {},
-                              render_usage(target)};
+            return ParseError{
+                ParseErrorKind::invalid_subcommand, unrecognized(shown(name)), {}, render_usage(target)};
         }
         target.commands.push_back(sub);
     }
@@ -389,26 +402,24 @@ ParseError Parser::value_error(const Arg& arg, ValueFailure failure) const {
             return error(ParseErrorKind::invalid_utf8, "invalid UTF-8 was detected");
         case ValueFailure::Kind::not_possible: {
             if (failure.shown.empty()) {
-                return error(ParseErrorKind::invalid_value, "a value is required for '" + arg_display(arg) +
-                                                                "' but none was supplied" +
-                                                                possible_values_line(arg));
+                return error(ParseErrorKind::invalid_value, value_required(arg));
             }
             std::vector<std::string_view> names;
             for (const PossibleValue& value : arg.parser.choices) names.push_back(value.name);
             std::vector<std::string> tips;
             if (const auto close = did_you_mean(failure.shown, names); !close.empty()) {
-                tips.push_back("a similar value exists: '" + std::string(close.front()) + "'");
+                tips.push_back(concat({"a similar value exists: '", close.front(), "'"}));
             }
             return error(ParseErrorKind::invalid_value,
-                         "invalid value '" + failure.shown + "' for '" + arg_display(arg) + "'" +
-                             possible_values_line(arg),
+                         concat({"invalid value '", failure.shown, "' for '", arg_display(arg), "'",
+                                 possible_values_line(arg)}),
                          std::move(tips));
         }
         case ValueFailure::Kind::invalid_value:
             break;
     }
-    return error(ParseErrorKind::value_validation,
-                 "invalid value '" + failure.shown + "' for '" + arg_display(arg) + "': " + failure.message);
+    return error(ParseErrorKind::value_validation, concat({"invalid value '", failure.shown, "' for '",
+                                                           arg_display(arg), "': ", failure.message}));
 }
 
 ParseError Parser::unknown_long(std::string_view name) const {
@@ -419,15 +430,14 @@ ParseError Parser::unknown_long(std::string_view name) const {
     if (path_.current().help_flag) longs.push_back("help");
     if (path_.at_top() && !path_.current().version.empty()) longs.push_back("version");
 
-    const std::string typed = "--" + shown(name);
+    const std::string typed = concat({"--", shown(name)});
     std::vector<std::string> tips;
     if (const auto close = did_you_mean(name, longs); !close.empty()) {
-        tips.push_back("a similar argument exists: '--" + std::string(close.front()) + "'");
+        tips.push_back(concat({"a similar argument exists: '--", close.front(), "'"}));
     } else if (has_positionals()) {
-        tips.push_back("to pass '" + typed + "' as a value, use '-- " + typed + "'");
+        tips.push_back(pass_as_value_tip(typed));
     }
-    return error(ParseErrorKind::unknown_argument, "unexpected argument '" + typed + "' found",
-                 std::move(tips));
+    return error(ParseErrorKind::unknown_argument, unexpected_argument(typed), std::move(tips));
 }
 
 ParseError Parser::unexpected_value(std::string_view token, bool trailing, bool own_arg_found,
@@ -437,8 +447,8 @@ ParseError Parser::unexpected_value(std::string_view token, bool trailing, bool 
     const bool names_subcommand = command.find_subcommand(token) != nullptr ||
                                   (!command.subcommands.empty() && token == help_command().name);
     if (trailing && names_subcommand) {
-        return error(ParseErrorKind::unknown_argument, "unexpected argument '" + typed + "' found",
-                     {"subcommand '" + typed + "' exists; to use it, remove the '--' before it"});
+        return error(ParseErrorKind::unknown_argument, unexpected_argument(typed),
+                     {concat({"subcommand '", typed, "' exists; to use it, remove the '--' before it"})});
     }
     if (!trailing && !command.subcommands.empty()) {
         if (command.args_conflict_with_subcommands && own_arg_found) {
@@ -448,8 +458,9 @@ ParseError Parser::unexpected_value(std::string_view token, bool trailing, bool 
                     const Arg* arg = command.find_arg(entry.id);
                     if (entry.explicit_value && arg != nullptr && !arg->hidden) given.push_back(arg);
                 }
-                return error(ParseErrorKind::argument_conflict,
-                             "the subcommand '" + typed + "' cannot be used with" + others_text(given));
+                return error(
+                    ParseErrorKind::argument_conflict,
+                    concat({"the subcommand '", typed, "' cannot be used with", others_text(given)}));
             }
         } else {
             std::vector<std::string_view> names;
@@ -459,14 +470,14 @@ ParseError Parser::unexpected_value(std::string_view token, bool trailing, bool 
             if (!close.empty() || !has_positionals()) {
                 std::vector<std::string> tips;
                 if (close.size() == 1)
-                    tips.push_back("a similar subcommand exists: '" + std::string(close.front()) + "'");
-                if (close.size() > 1) tips.push_back("some similar subcommands exist: " + quoted_list(close));
-                return error(ParseErrorKind::invalid_subcommand, "unrecognized subcommand '" + typed + "'",
-                             std::move(tips));
+                    tips.push_back(concat({"a similar subcommand exists: '", close.front(), "'"}));
+                if (close.size() > 1)
+                    tips.push_back(concat({"some similar subcommands exist: ", quoted_list(close)}));
+                return error(ParseErrorKind::invalid_subcommand, unrecognized(typed), std::move(tips));
             }
         }
     }
-    return error(ParseErrorKind::unknown_argument, "unexpected argument '" + typed + "' found");
+    return error(ParseErrorKind::unknown_argument, unexpected_argument(typed));
 }
 
 // Moves the value of each global option to the top level's matches; the
