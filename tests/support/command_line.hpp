@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,36 @@ inline std::string joined(const std::vector<std::string>& words) {
     std::string line;
     for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
     return line;
+}
+
+// A line that parses into the action.
+struct AcceptedLine {
+    std::vector<std::string> line;
+    cli::Action action;
+};
+
+// A line that fails, with the first line of its error.
+struct RejectedLine {
+    std::vector<std::string> line;
+    std::string error;
+};
+
+inline void expect_accepted(std::span<const AcceptedLine> cases) {
+    for (const AcceptedLine& c : cases) {
+        SCOPED_TRACE(joined(c.line));
+        EXPECT_EQ(parse_ok(c.line).command, c.action);
+    }
+}
+
+// Each error goes to stderr with status 2.
+inline void expect_rejected(std::span<const RejectedLine> cases) {
+    for (const RejectedLine& c : cases) {
+        SCOPED_TRACE(joined(c.line));
+        const cli::ParserExit exit = parse_fails(c.line);
+        EXPECT_EQ(first_line(exit.text), c.error);
+        EXPECT_FALSE(exit.to_stdout);
+        EXPECT_EQ(exit.status, 2);
+    }
 }
 
 }  // namespace folimar::testing

@@ -83,8 +83,7 @@ Command& define_create_book_args(Command& command) {
                     .describe("How the book is written")
                     .parse_with(parser::one_of(book_writing_modes))
                     .defaults_to(name_of(BookWritingMode::monaco)));
-    command.arg(text_option("github_repo", "github-repo", "OWNER/REPO",
-                            "The repository (owner/repo), for --writing-mode github"));
+    command.arg(github_repo());
     command.arg(text_option("publish_branch", "publish-branch", "PUBLISH_BRANCH",
                             "Branch to publish from, for GitHub books")
                     .defaults_to("main"));

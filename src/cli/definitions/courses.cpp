@@ -53,8 +53,7 @@ Command& define_create_course_args(Command& command) {
                     .describe("How the course is written")
                     .parse_with(parser::one_of(course_writing_modes))
                     .defaults_to(name_of(CourseWritingMode::monaco)));
-    command.arg(text_option("github_repo", "github-repo", "OWNER/REPO",
-                            "The repository (owner/repo), for --writing-mode github"));
+    command.arg(github_repo());
     command.arg(text_option("publish_branch", "publish-branch", "PUBLISH_BRANCH",
                             "Branch to publish from, for GitHub courses")
                     .defaults_to("main"));
@@ -101,15 +100,12 @@ Command& define_course_publish(Command& command) {
                               "percent_complete", "note"});
     command.arg(course_slug());
     command.arg(course_publisher());
-    command.arg(
-        text_option("release_notes", "release-notes", "RELEASE_NOTES", "Release notes for this version")
-            .conflicts_with("release_notes_file"));
-    command.arg(text_option("release_notes_file", "release-notes-file", "PATH",
-                            "Read the release notes from a file (- for stdin)"));
+    command.arg(release_notes());
+    command.arg(release_notes_file());
     command.arg(parser::flag("notify_learners", "notify-learners")
                     .describe("Email your learners about this version (off unless you pass it)"));
     command.arg(percent_complete("How complete the course is, 0 to 100"));
-    command.arg(text_option("note", "note", "NOTE", "A private note about this version, for you only"));
+    command.arg(version_note());
     return command;
 }
 

@@ -52,11 +52,8 @@ Read<PreviewArgs> read_preview_args(ArgMatches& matches) {
 Command& define_publish_args(Command& command) {
     command.group("PublishArgs", {});
     command.arg(book_slug());
-    command.arg(
-        text_option("release_notes", "release-notes", "RELEASE_NOTES", "Release notes for this version")
-            .conflicts_with("release_notes_file"));
-    command.arg(text_option("release_notes_file", "release-notes-file", "PATH",
-                            "Read the release notes from a file (- for stdin)"));
+    command.arg(release_notes());
+    command.arg(release_notes_file());
     command.arg(parser::flag("email_readers", "email-readers")
                     .describe("Email your readers about this version (off unless you pass it)"));
     command.arg(parser::flag("html_version", "html-version")
@@ -66,7 +63,7 @@ Command& define_publish_args(Command& command) {
         parser::flag("no_html_version", "no-html-version")
             .describe("Turn the book's online version off (left as it is unless you pass one of these)"));
     command.arg(percent_complete("How complete the book is, 0 to 100"));
-    command.arg(text_option("note", "note", "NOTE", "A private note about this version, for you only"));
+    command.arg(version_note());
     command.arg(parser::flag("with_translations", "with-translations")
                     .describe("Also republish the book's published translations"));
     command.arg(parser::flag("no_pdf", "no-pdf")

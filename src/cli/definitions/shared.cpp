@@ -29,6 +29,25 @@ Arg percent_complete(std::string_view help) {
         .parse_with(parser::signed_range(0, 100));
 }
 
+Arg release_notes() {
+    return text_option("release_notes", "release-notes", "RELEASE_NOTES", "Release notes for this version")
+        .conflicts_with("release_notes_file");
+}
+
+Arg release_notes_file() {
+    return text_option("release_notes_file", "release-notes-file", "PATH",
+                       "Read the release notes from a file (- for stdin)");
+}
+
+Arg version_note() {
+    return text_option("note", "note", "NOTE", "A private note about this version, for you only");
+}
+
+Arg github_repo() {
+    return text_option("github_repo", "github-repo", "OWNER/REPO",
+                       "The repository (owner/repo), for --writing-mode github");
+}
+
 parser::ValueParser positive_u32() {
     return parser::signed_range(1, std::numeric_limits<std::uint32_t>::max());
 }

@@ -113,6 +113,14 @@ Arg text_option(std::string_view id, std::string_view long_name, std::string_vie
 // `--percent-complete N`, with the command's own help.
 Arg percent_complete(std::string_view help);
 
+// The options that book and course publishing share word for word.
+Arg release_notes();
+Arg release_notes_file();
+Arg version_note();
+
+// `--github-repo OWNER/REPO` of the create commands.
+Arg github_repo();
+
 // The whole numbers from 1 to 4294967295.
 parser::ValueParser positive_u32();
 

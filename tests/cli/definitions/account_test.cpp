@@ -5,18 +5,17 @@
 namespace folimar::cli {
 namespace {
 
-using testing::first_line;
 using testing::joined;
-using testing::parse_fails;
 using testing::parse_ok;
 
-struct Accepted {
+// The global options land in Cli itself.
+struct AcceptedCli {
     std::vector<std::string> line;
     Cli cli;
 };
 
 TEST(AccountCommandLine, GlobalOptionsAndTheAccountCommands) {
-    const Accepted cases[] = {
+    const AcceptedCli cases[] = {
         {{"whoami"}, Cli{.command = Whoami{}}},
         {{"--json", "whoami"}, Cli{.json = true, .command = Whoami{}}},
         {{"whoami", "--json"}, Cli{.json = true, .command = Whoami{}}},
@@ -40,18 +39,14 @@ TEST(AccountCommandLine, GlobalOptionsAndTheAccountCommands) {
         {{"login", "--with-key", "--insecure-storage"},
          Cli{.command = LoginArgs{.with_key = true, .insecure_storage = true}}},
     };
-    for (const Accepted& c : cases) {
+    for (const AcceptedCli& c : cases) {
         SCOPED_TRACE(joined(c.line));
         EXPECT_EQ(parse_ok(c.line), c.cli);
     }
 }
 
 TEST(AccountCommandLine, Rejections) {
-    struct Rejected {
-        std::vector<std::string> line;
-        std::string error;
-    };
-    const Rejected cases[] = {
+    const testing::RejectedLine cases[] = {
         {{"logout", "now"}, "error: unexpected argument 'now' found"},
         {{"whoami", "--slug", "x"}, "error: unexpected argument '--slug' found"},
         {{"login", "--with-key=yes"},
@@ -65,13 +60,7 @@ TEST(AccountCommandLine, Rejections) {
         {{"Books"}, "error: unrecognized subcommand 'Books'"},
         {{"nothing"}, "error: unrecognized subcommand 'nothing'"},
     };
-    for (const Rejected& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        const ParserExit exit = parse_fails(c.line);
-        EXPECT_EQ(first_line(exit.text), c.error);
-        EXPECT_FALSE(exit.to_stdout);
-        EXPECT_EQ(exit.status, 2);
-    }
+    testing::expect_rejected(cases);
 }
 
 }  // namespace

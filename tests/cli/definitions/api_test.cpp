@@ -5,24 +5,11 @@
 namespace folimar::cli {
 namespace {
 
-using testing::first_line;
-using testing::joined;
 using testing::parse_fails;
-using testing::parse_ok;
-
-struct Accepted {
-    std::vector<std::string> line;
-    Action action;
-};
-
-struct Rejected {
-    std::vector<std::string> line;
-    std::string error;
-};
 
 TEST(ApiCommandLine, Accepted) {
     const std::string query = "{ identity { currentUser { username } } }";
-    const Accepted cases[] = {
+    const testing::AcceptedLine cases[] = {
         {{"api", "graphql", query}, ApiArgs{.command = ApiAction(GraphqlArgs{.query = query})}},
         {{"api", "graphql", "Q", "-f", "a=1", "-f", "b=", "-F", "n=2", "-F", "a=x=y"},
          ApiArgs{.command = ApiAction(GraphqlArgs{.query = "Q",
@@ -46,14 +33,11 @@ TEST(ApiCommandLine, Accepted) {
         {{"update"}, UpdateArgs{}},
         {{"update", "--check"}, UpdateArgs{.check = true}},
     };
-    for (const Accepted& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(parse_ok(c.line).command, c.action);
-    }
+    testing::expect_accepted(cases);
 }
 
 TEST(ApiCommandLine, Rejected) {
-    const Rejected cases[] = {
+    const testing::RejectedLine cases[] = {
         {{"api", "graphql", "Q", "-f", "=1"},
          "error: invalid value '=1' for '--raw-field <KEY=VALUE>': must be KEY=VALUE"},
         {{"api", "graphql", "Q", "-F", "a"},
@@ -69,10 +53,7 @@ TEST(ApiCommandLine, Rejected) {
         {{"api", "/x", "--bogus"}, "error: unexpected argument '--bogus' found"},
         {{"update", "--check", "now"}, "error: unexpected argument 'now' found"},
     };
-    for (const Rejected& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(first_line(parse_fails(c.line).text), c.error);
-    }
+    testing::expect_rejected(cases);
 }
 
 TEST(ApiCommandLine, ABadMethodListsTheMethodsInOrder) {

@@ -5,23 +5,10 @@
 namespace folimar::cli {
 namespace {
 
-using testing::first_line;
-using testing::joined;
 using testing::parse_fails;
-using testing::parse_ok;
-
-struct Accepted {
-    std::vector<std::string> line;
-    Action action;
-};
-
-struct Rejected {
-    std::vector<std::string> line;
-    std::string error;
-};
 
 TEST(BooksCommandLine, Accepted) {
-    const Accepted cases[] = {
+    const testing::AcceptedLine cases[] = {
         {{"books"}, BooksArgs{}},
         {{"books", "--state", "retired"}, BooksArgs{.list = {.state = BookState::retired}}},
         {{"books", "--state=stealthed"}, BooksArgs{.list = {.state = BookState::stealthed}}},
@@ -52,14 +39,11 @@ TEST(BooksCommandLine, Accepted) {
         {{"unpublish", "-y", "my-book"}, Unpublish{.args = {.slug = "my-book", .yes = true}}},
         {{"close", "my-book"}, Close{.args = {.slug = "my-book"}}},
     };
-    for (const Accepted& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(parse_ok(c.line).command, c.action);
-    }
+    testing::expect_accepted(cases);
 }
 
 TEST(BooksCommandLine, Rejected) {
-    const Rejected cases[] = {
+    const testing::RejectedLine cases[] = {
         {{"books", "--state", "retired", "list"},
          "error: the subcommand 'list' cannot be used with '--state <STATE>'"},
         {{"books", "--state", "Retired"}, "error: invalid value 'Retired' for '--state <STATE>'"},
@@ -76,10 +60,7 @@ TEST(BooksCommandLine, Rejected) {
         {{"retire", "a", "-yy"}, "error: the argument '--yes' cannot be used multiple times"},
         {{"books", "-V"}, "error: unexpected argument '-V' found"},
     };
-    for (const Rejected& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(first_line(parse_fails(c.line).text), c.error);
-    }
+    testing::expect_rejected(cases);
 }
 
 TEST(BooksCommandLine, ABadStateListsTheStatesInOrderAndSuggestsOne) {

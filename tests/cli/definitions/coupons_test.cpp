@@ -5,20 +5,7 @@
 namespace folimar::cli {
 namespace {
 
-using testing::first_line;
-using testing::joined;
 using testing::parse_fails;
-using testing::parse_ok;
-
-struct Accepted {
-    std::vector<std::string> line;
-    Action action;
-};
-
-struct Rejected {
-    std::vector<std::string> line;
-    std::string error;
-};
 
 std::vector<std::string> create(std::vector<std::string> more) {
     std::vector<std::string> line = {"coupons", "create", "my-book",   "--code",
@@ -36,7 +23,7 @@ CouponsArgs created(coupons::CreateArgs args) {
 
 TEST(CouponsCommandLine, Accepted) {
     using Package = std::pair<std::string, double>;
-    const Accepted cases[] = {
+    const testing::AcceptedLine cases[] = {
         {{"coupons"}, CouponsArgs{}},
         {{"coupons", "my-book"}, CouponsArgs{.slug = "my-book"}},
         {{"coupons", "list", "my-book"},
@@ -67,15 +54,12 @@ TEST(CouponsCommandLine, Accepted) {
                          coupons::UpdateArgs{.slug = "my-book", .code = "SPRING", .resume = true})}},
         {{"royalties", "my-book"}, SlugArg{.slug = "my-book"}},
     };
-    for (const Accepted& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(parse_ok(c.line).command, c.action);
-    }
+    testing::expect_accepted(cases);
 }
 
 TEST(CouponsCommandLine, Rejected) {
     const std::string required = "error: the following required arguments were not provided:";
-    const Rejected cases[] = {
+    const testing::RejectedLine cases[] = {
         {{"coupons", "my-book", "list"}, "error: the subcommand 'list' cannot be used with '[SLUG]'"},
         {{"coupons", "my-book", "other"}, "error: unexpected argument 'other' found"},
         {{"coupons", "view", "my-book"}, required},
@@ -115,10 +99,7 @@ TEST(CouponsCommandLine, Rejected) {
         {create({"--suspend"}), "error: unexpected argument '--suspend' found"},
         {{"royalties"}, required},
     };
-    for (const Rejected& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(first_line(parse_fails(c.line).text), c.error);
-    }
+    testing::expect_rejected(cases);
 }
 
 TEST(CouponsCommandLine, AMistypedOptionSuggestsTheClosest) {

@@ -5,23 +5,11 @@
 namespace folimar::cli {
 namespace {
 
-using testing::first_line;
-using testing::joined;
 using testing::parse_fails;
 using testing::parse_ok;
 
-struct Accepted {
-    std::vector<std::string> line;
-    Action action;
-};
-
-struct Rejected {
-    std::vector<std::string> line;
-    std::string error;
-};
-
 TEST(CoursesCommandLine, Accepted) {
-    const Accepted cases[] = {
+    const testing::AcceptedLine cases[] = {
         {{"courses", "create", "--title", "TITLE", "--slug", "SLUG"},
          CoursesArgs{.command = CreateCourseArgs{.title = "TITLE", .slug = "SLUG"}}},
         {{"courses", "create", "--title", "T", "--slug", "s", "--writing-mode", "github"},
@@ -56,10 +44,7 @@ TEST(CoursesCommandLine, Accepted) {
         {{"tracks", "create", "--title", "T", "--slug", "s", "--publisher", "p"},
          Tracks{.args = {.command = Create{.title = "T", .slug = "s", .publisher = "p"}}}},
     };
-    for (const Accepted& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(parse_ok(c.line).command, c.action);
-    }
+    testing::expect_accepted(cases);
 }
 
 TEST(CoursesCommandLine, BundlesAndTracksGiveEqualRecords) {
@@ -69,7 +54,7 @@ TEST(CoursesCommandLine, BundlesAndTracksGiveEqualRecords) {
 }
 
 TEST(CoursesCommandLine, Rejected) {
-    const Rejected cases[] = {
+    const testing::RejectedLine cases[] = {
         {{"courses", "create", "--title", "T", "--slug", "s", "--writing-mode", "upload"},
          "error: invalid value 'upload' for '--writing-mode <WRITING_MODE>'"},
         {{"courses", "create", "--title", "T", "--slug", "s", "--writing-mode", "GitHub"},
@@ -85,10 +70,7 @@ TEST(CoursesCommandLine, Rejected) {
         {{"bundles", "create", "--title", "T"}, "error: the following required arguments were not provided:"},
         {{"tracks", "--json"}, "error: 'folimar tracks' requires a subcommand but one was not provided"},
     };
-    for (const Rejected& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(first_line(parse_fails(c.line).text), c.error);
-    }
+    testing::expect_rejected(cases);
 }
 
 TEST(CoursesCommandLine, MissingTitleAndSlugAreNamedTogether) {

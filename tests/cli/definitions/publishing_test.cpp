@@ -8,23 +8,10 @@
 namespace folimar::cli {
 namespace {
 
-using testing::first_line;
-using testing::joined;
 using testing::parse_fails;
-using testing::parse_ok;
-
-struct Accepted {
-    std::vector<std::string> line;
-    Action action;
-};
-
-struct Rejected {
-    std::vector<std::string> line;
-    std::string error;
-};
 
 TEST(PublishingCommandLine, Accepted) {
-    const Accepted cases[] = {
+    const testing::AcceptedLine cases[] = {
         {{"preview", "my-book"}, PreviewArgs{.slug = "my-book"}},
         {{"preview", "my-book", "--wait"}, PreviewArgs{.slug = "my-book", .wait = {.wait = true}}},
         {{"preview", "my-book", "--file", "-"}, PreviewArgs{.slug = "my-book", .file = "-"}},
@@ -64,15 +51,12 @@ TEST(PublishingCommandLine, Accepted) {
         {{"publish", "b", "--timeout", std::to_string(max_timeout_minutes)},
          PublishArgs{.slug = "b", .wait = {.timeout = max_timeout_minutes}}},
     };
-    for (const Accepted& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(parse_ok(c.line).command, c.action);
-    }
+    testing::expect_accepted(cases);
 }
 
 TEST(PublishingCommandLine, Rejected) {
     const std::string percent = "error: invalid value '";
-    const Rejected cases[] = {
+    const testing::RejectedLine cases[] = {
         {{"preview"}, "error: the following required arguments were not provided:"},
         {{"preview", "b", "--subset", "--file", "notes.md"},
          "error: the argument '--subset' cannot be used with '--file <PATH>'"},
@@ -118,10 +102,7 @@ TEST(PublishingCommandLine, Rejected) {
         {{"upload", "b", "f", "--edition", ""},
          "error: a value is required for '--edition <EDITION>' but none was supplied"},
     };
-    for (const Rejected& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(first_line(parse_fails(c.line).text), c.error);
-    }
+    testing::expect_rejected(cases);
 }
 
 TEST(PublishingCommandLine, EditionErrorSuggestsTheCloseName) {

@@ -5,23 +5,10 @@
 namespace folimar::cli {
 namespace {
 
-using testing::first_line;
-using testing::joined;
 using testing::parse_fails;
-using testing::parse_ok;
-
-struct Accepted {
-    std::vector<std::string> line;
-    Action action;
-};
-
-struct Rejected {
-    std::vector<std::string> line;
-    std::string error;
-};
 
 TEST(SalesAndReadersCommandLine, Accepted) {
-    const Accepted cases[] = {
+    const testing::AcceptedLine cases[] = {
         {{"sales", "my-book"}, SalesArgs{.slug = "my-book"}},
         {{"sales", "my-book", "--page", "3", "--email", "a@b"},
          SalesArgs{.slug = "my-book", .page = 3, .email = "a@b"}},
@@ -36,14 +23,11 @@ TEST(SalesAndReadersCommandLine, Accepted) {
          ReadersArgs{.command = Emails{.all = true, .kind = ReadersKind::book}}},
         {{"readers", "interested", "my-book"}, ReadersArgs{.command = Interested{.slug = "my-book"}}},
     };
-    for (const Accepted& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(parse_ok(c.line).command, c.action);
-    }
+    testing::expect_accepted(cases);
 }
 
 TEST(SalesAndReadersCommandLine, Rejected) {
-    const Rejected cases[] = {
+    const testing::RejectedLine cases[] = {
         {{"sales"}, "error: the following required arguments were not provided:"},
         {{"sales", "b", "--page", "0"},
          "error: invalid value '0' for '--page <PAGE>': 0 is not in 1..=4294967295"},
@@ -65,10 +49,7 @@ TEST(SalesAndReadersCommandLine, Rejected) {
         {{"readers", "interested"}, "error: the following required arguments were not provided:"},
         {{"readers", "--json"}, "error: 'folimar readers' requires a subcommand but one was not provided"},
     };
-    for (const Rejected& c : cases) {
-        SCOPED_TRACE(joined(c.line));
-        EXPECT_EQ(first_line(parse_fails(c.line).text), c.error);
-    }
+    testing::expect_rejected(cases);
 }
 
 TEST(SalesAndReadersCommandLine, TypeWithoutAllNamesTheMissingFlag) {
