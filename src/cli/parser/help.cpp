@@ -105,6 +105,13 @@ std::string arg_display(const Arg& arg, bool as_required) {
     return arg.positional ? positional_spec(arg, as_required || arg.required) : option_spec(arg);
 }
 
+std::string listed_args(const std::vector<const Arg*>& args) {
+    if (args.size() == 1) return concat({" '", arg_display(*args.front()), "'"});
+    std::string text = ":";
+    for (const Arg* arg : args) text += concat({"\n  ", arg_display(*arg)});
+    return text;
+}
+
 std::string render_usage(const CommandPath& path) {
     const Command& command = path.current();
     const std::string bin = path.bin_name();

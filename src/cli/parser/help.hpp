@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cli/parser/command.hpp"
 #include "cli/parser/command_path.hpp"
@@ -11,6 +12,10 @@ namespace folimar::cli::parser {
 // The argument as errors name it: "--state <STATE>", "--json", "<SLUG>",
 // "[SLUG]" (optional unless `as_required`), "[COMMAND]..." (repeated).
 std::string arg_display(const Arg& arg, bool as_required = false);
+
+// " '--file <PATH>'" for one argument, ":\n  A\n  B" for several: the
+// arguments that another one clashes with, as errors list them.
+std::string listed_args(const std::vector<const Arg*>& args);
 
 // The help of the path's last command: about, usage, commands, arguments,
 // options and after-help, ending with one newline.

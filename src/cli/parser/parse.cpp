@@ -6,6 +6,7 @@
 #include "cli/parser/command_path.hpp"
 #include "cli/parser/concat.hpp"
 #include "cli/parser/help.hpp"
+#include "cli/parser/rules.hpp"
 #include "cli/parser/suggest.hpp"
 #include "cli/parser/value_parser.hpp"
 #include "text/unicode.hpp"
@@ -43,14 +44,6 @@ std::string possible_values_line(const Arg& arg) {
     }
     line += "]";
     return line;
-}
-
-// " '--file <PATH>'" for one argument, ":\n  A\n  B" for several.
-std::string others_text(const std::vector<const Arg*>& others) {
-    if (others.size() == 1) return concat({" '", arg_display(*others.front()), "'"});
-    std::string text = ":";
-    for (const Arg* other : others) text += concat({"\n  ", arg_display(*other)});
-    return text;
 }
 
 std::string pass_as_value_tip(std::string_view typed) {
@@ -96,9 +89,6 @@ private:
     ParseStatus take_option(const Arg& arg, std::optional<std::string_view> attached, ArgMatches& matches);
     ParseStatus store(const Arg& arg, std::string_view raw, ArgMatches& matches);
     void add_defaults(ArgMatches& matches) const;
-    ParseStatus validate(const ArgMatches& matches) const;
-    ParseStatus check_conflicts(const ArgMatches& matches) const;
-    ParseStatus check_required(const ArgMatches& matches) const;
 
     const Arg* find_long(std::string_view name) const;
     const Arg* find_short(char name) const;
@@ -167,7 +157,7 @@ Result<ArgMatches, ParseError> Parser::parse_command() {
     }
 
     add_defaults(matches);
-    FOLIMAR_TRY(validate(matches));
+    FOLIMAR_TRY(check_rules(path_, matches));
     return matches;
 }
 
@@ -277,89 +267,6 @@ void Parser::add_defaults(ArgMatches& matches) const {
     }
 }
 
-ParseStatus Parser::validate(const ArgMatches& matches) const {
-    const Command& command = path_.current();
-    const bool has_subcommand = matches.subcommand_name().has_value();
-    if (!has_subcommand && command.help_when_bare) {
-        const auto& entries = matches.entries();
-        const bool bare = std::none_of(entries.begin(), entries.end(),
-                                       [](const auto& entry) { return entry.explicit_value; });
-        if (bare)
-            return Unexpected(
-                ParseError{ParseErrorKind::display_help_on_missing, render_help(path_), {}, {}});
-    }
-    if (!has_subcommand && command.subcommand_required) {
-        std::string names;
-        for (const Command& sub : command.subcommands) names += concat({sub.name, ", "});
-        names += help_command().name;
-        return Unexpected(error(
-            ParseErrorKind::missing_subcommand,
-            concat({"'", path_.bin_name(),
-                    "' requires a subcommand but one was not provided\n  [subcommands: ", names, "]"})));
-    }
-    FOLIMAR_TRY(check_conflicts(matches));
-    if (command.subcommand_waives_required && has_subcommand) return {};
-    return check_required(matches);
-}
-
-ParseStatus Parser::check_conflicts(const ArgMatches& matches) const {
-    const Command& command = path_.current();
-    const auto names = [](const Arg* arg, std::string_view id) {
-        return std::find(arg->conflicts.begin(), arg->conflicts.end(), id) != arg->conflicts.end();
-    };
-    for (const auto& entry : matches.entries()) {
-        const Arg* arg = command.find_arg(entry.id);
-        if (!entry.explicit_value || arg == nullptr) continue;
-        std::vector<const Arg*> clashing;
-        for (const auto& other_entry : matches.entries()) {
-            const Arg* other = command.find_arg(other_entry.id);
-            if (!other_entry.explicit_value || other == nullptr || other == arg) continue;
-            if (names(arg, other->id) || names(other, arg->id)) clashing.push_back(other);
-        }
-        if (!clashing.empty()) {
-            return Unexpected(error(ParseErrorKind::argument_conflict,
-                                    concat({"the argument '", arg_display(*arg), "' cannot be used with",
-                                            others_text(clashing)})));
-        }
-    }
-    return {};
-}
-
-ParseStatus Parser::check_required(const ArgMatches& matches) const {
-    const Command& command = path_.current();
-    std::vector<const Arg*> missing;
-    const auto add = [&missing](const Arg* arg) {
-        if (arg != nullptr && std::find(missing.begin(), missing.end(), arg) == missing.end())
-            missing.push_back(arg);
-    };
-    for (const Arg& arg : command.args) {
-        if (matches.is_explicit(arg.id)) continue;
-        const bool waived = std::any_of(arg.required_unless.begin(), arg.required_unless.end(),
-                                        [&](std::string_view id) { return matches.is_explicit(id); });
-        if ((arg.required || !arg.required_unless.empty()) && !waived) add(&arg);
-    }
-    for (const Arg& arg : command.args) {
-        if (!matches.is_explicit(arg.id)) continue;
-        for (std::string_view needed : arg.requires_ids) {
-            if (!matches.is_explicit(needed)) add(command.find_arg(needed));
-        }
-    }
-    if (missing.empty()) return {};
-
-    std::stable_partition(missing.begin(), missing.end(), [](const Arg* arg) { return !arg->positional; });
-    std::string message = "the following required arguments were not provided:";
-    for (const Arg* arg : missing) message += concat({"\n  ", arg_display(*arg, true)});
-    std::vector<const Arg*> shown_in_usage;
-    for (const Arg& arg : command.args) {
-        const bool is_missing = std::find(missing.begin(), missing.end(), &arg) != missing.end();
-        if (arg.required || is_missing || matches.is_explicit(arg.id)) shown_in_usage.push_back(&arg);
-    }
-    return Unexpected(ParseError{ParseErrorKind::missing_required_argument,
-                                 std::move(message),
-                                 {},
-                                 render_required_usage(path_, shown_in_usage)});
-}
-
 const Arg* Parser::find_long(std::string_view name) const {
     for (const Arg* arg : path_.accepted_args()) {
         if (!arg->positional && arg->long_name == name) return arg;
@@ -460,7 +367,7 @@ ParseError Parser::unexpected_value(std::string_view token, bool trailing, bool 
                 }
                 return error(
                     ParseErrorKind::argument_conflict,
-                    concat({"the subcommand '", typed, "' cannot be used with", others_text(given)}));
+                    concat({"the subcommand '", typed, "' cannot be used with", listed_args(given)}));
             }
         } else {
             std::vector<std::string_view> names;
