@@ -1,0 +1,33 @@
+#include "cli/read_cli.hpp"
+
+#include "cli/command_list.hpp"
+#include "cli/define_cli.hpp"
+#include "cli/parser/command_path.hpp"
+#include "cli/parser/help.hpp"
+#include "cli/parser/parse.hpp"
+
+namespace folimar::cli {
+
+Result<Cli, parser::ParseError> read_cli(parser::ArgMatches& matches) {
+    Cli cli;
+    FOLIMAR_TRY_ASSIGN(cli.host, matches.maybe<std::string>("host"));
+    FOLIMAR_TRY_ASSIGN(cli.graphql_url, matches.maybe<std::string>("graphql_url"));
+    FOLIMAR_TRY_ASSIGN(cli.json, matches.flag("json"));
+    auto sub = matches.take_subcommand();
+    if (!sub) return Unexpected(parser::missing_subcommand());
+    for (const CommandEntry& entry : command_list()) {
+        if (entry.name != sub->name) continue;
+        FOLIMAR_TRY_ASSIGN(cli.command, entry.read(sub->matches));
+        return cli;
+    }
+    return Unexpected(parser::unrecognized_subcommand(sub->name));
+}
+
+std::string render_read_error(parser::ParseError error, std::span<const std::string> args) {
+    const parser::Command definition = define_cli();
+    const std::string program = parser::program_name(definition, args);
+    error.usage = parser::render_usage(parser::CommandPath{program, {&definition}});
+    return parser::render(error);
+}
+
+}  // namespace folimar::cli
