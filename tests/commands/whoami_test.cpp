@@ -81,9 +81,9 @@ TEST_F(Whoami, SendsTheWholeAccountDocumentWithNullVariables) {
     EXPECT_EQ(request["operationName"], "CliWhoami");
     EXPECT_TRUE(request["variables"].is_null());
     EXPECT_EQ(request["query"].get<std::string>().size(), 333u);
-    EXPECT_EQ(env.system.out, "Host:      " + env.host_id() +
-                                  "\nUsername:  ann\nName:      Ann\nEmail:     a@example.com\n"
-                                  "Key from:  FOLIMAR_API_KEY\n");
+    EXPECT_EQ(env.system.out, "Host:     " + env.host_id() +
+                                  "\nUsername: ann\nName:     Ann\nEmail:    a@example.com\n"
+                                  "Key from: FOLIMAR_API_KEY\n");
 }
 
 }  // namespace

@@ -71,9 +71,9 @@ TEST_F(AccountEndToEnd, LoginWhoamiLogoutWithTheCredentialsFile) {
 
     const auto whoami = folimar({"whoami"});
     ASSERT_EQ(whoami.status, 0) << whoami.err;
-    EXPECT_EQ(whoami.out, "Host:      " + host_id() +
-                              "\nUsername:  ann\nName:      Ann Author\nEmail:     ann@example.com\n"
-                              "Key from:  credentials file\n");
+    EXPECT_EQ(whoami.out, "Host:     " + host_id() +
+                              "\nUsername: ann\nName:     Ann Author\nEmail:    ann@example.com\n"
+                              "Key from: credentials file\n");
     const auto whoami_json = folimar({"whoami", "--json"});
     EXPECT_EQ(whoami_json.out, "{\n  \"email\": \"ann@example.com\",\n  \"host\": \"" + service_.url() +
                                    "\",\n  \"key_source\": \"file\",\n  \"name\": \"Ann Author\",\n"
@@ -102,7 +102,7 @@ TEST_F(AccountEndToEnd, LoginFallsBackToTheFileWhenNoKeychainIsReachable) {
 }
 
 TEST_F(AccountEndToEnd, RefusedKeyIsNeverStored) {
-    service_.on_operation("CliWhoami", ScriptedResponse{401, R"({"error":"bad key"})"});
+    service_.on_operation("CliWhoami", text_response(401, R"({"error":"bad key"})", "application/json"));
     const auto login = folimar({"login", "--with-key", "--insecure-storage"}, {}, "wrong\n");
     EXPECT_EQ(login.status, 3);
     EXPECT_EQ(login.err,
@@ -126,7 +126,7 @@ TEST_F(AccountEndToEnd, ApiGraphqlSendsTypedVariablesAndPrintsTheAnswer) {
 }
 
 TEST_F(AccountEndToEnd, ApiRestPostsJsonFromStdin) {
-    service_.on("POST", "/books.json", ScriptedResponse{201, "created", "text/plain"});
+    service_.on("POST", "/books.json", text_response(201, "created", "text/plain"));
     const auto result = folimar({"api", "books.json", "--input", "-"}, {{"FOLIMAR_API_KEY", "k"}},
                                 R"({"title": "New"})");
     ASSERT_EQ(result.status, 0) << result.err;

@@ -28,6 +28,14 @@ ScriptedResponse json_response(const json::Json& body, int status) {
     return response;
 }
 
+ScriptedResponse text_response(int status, std::string body, std::string content_type) {
+    ScriptedResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    response.content_type = std::move(content_type);
+    return response;
+}
+
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
     const std::string wanted = text::ascii_lower(name);
     for (const auto& [key, value] : headers) {

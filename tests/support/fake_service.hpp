@@ -34,6 +34,10 @@ struct ScriptedResponse {
 // A JSON answer with the given status.
 ScriptedResponse json_response(const json::Json& body, int status = 200);
 
+// An answer with the body as it stands and the given media type ("" for
+// none).
+ScriptedResponse text_response(int status, std::string body, std::string content_type = "text/plain");
+
 // One part of a multipart/form-data request.
 struct RecordedPart {
     std::string name;

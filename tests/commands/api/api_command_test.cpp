@@ -12,6 +12,7 @@ namespace {
 
 using json::Json;
 using testing::json_response;
+using testing::text_response;
 
 TEST(GraphqlVariables, TypingTable) {
     testing::TempDir dir;
@@ -80,8 +81,12 @@ TEST(RestCallPlan, MethodBodyAndQueryTable) {
         EXPECT_EQ(call->method, c.method);
         EXPECT_EQ(call->query, c.query);
         ASSERT_EQ(call->body.index(), c.body.index());
-        if (const auto* form = std::get_if<FormBody>(&call->body)) EXPECT_EQ(form->pairs, std::get<FormBody>(c.body).pairs);
-        if (const auto* body = std::get_if<JsonBody>(&call->body)) EXPECT_EQ(body->value, std::get<JsonBody>(c.body).value);
+        if (const auto* form = std::get_if<FormBody>(&call->body)) {
+            EXPECT_EQ(form->pairs, std::get<FormBody>(c.body).pairs);
+        }
+        if (const auto* body = std::get_if<JsonBody>(&call->body)) {
+            EXPECT_EQ(body->value, std::get<JsonBody>(c.body).value);
+        }
     }
 
     testing::FakeSystem system;
@@ -117,12 +122,12 @@ TEST_F(ApiCommand, GraphqlAnswerWithErrorsIsPrintedThenFails) {
 
 TEST_F(ApiCommand, RestRepliesPrintAsTextOrJson) {
     const std::pair<testing::ScriptedResponse, std::string> cases[] = {
-        {{200, "plain words", "text/plain"}, "plain words\n"},
-        {{200, "line\n", "text/plain"}, "line\n"},
-        {{200, "", "application/json"}, "null\n"},
-        {{200, "<html>hi</html>", "text/html"}, "null\n"},
+        {text_response(200, "plain words", "text/plain"), "plain words\n"},
+        {text_response(200, "line\n", "text/plain"), "line\n"},
+        {text_response(200, "", "application/json"), "null\n"},
+        {text_response(200, "<html>hi</html>", "text/html"), "null\n"},
         {json_response(Json{{"b", 2}, {"a", 1}}), "{\n  \"a\": 1,\n  \"b\": 2\n}\n"},
-        {{200, "\"\"", "application/json"}, "\n"},
+        {text_response(200, "\"\"", "application/json"), "\n"},
     };
     for (const auto& [response, printed] : cases) {
         SCOPED_TRACE(response.body);
