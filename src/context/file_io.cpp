@@ -74,8 +74,13 @@ std::string random_suffix() {
 // planted link) is never opened in its place.
 Result<fs::path, std::string> create_temporary(const fs::path& target, mode_t mode, int& fd) {
     const fs::path folder = target.parent_path();
+    const std::string base = target.filename().string();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = folder / ("." + target.filename().string() + "." + random_suffix() + ".tmp");
+        // Appended piece by piece: g++ 12 at -O3 misreads "." + string as an overlapping copy.
+        std::string name;
+        name.reserve(base.size() + 14);
+        name.append(".").append(base).append(".").append(random_suffix()).append(".tmp");
+        fs::path candidate = folder / name;
         fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0) return candidate;
         if (errno != EEXIST) return Unexpected(error_text(errno));

@@ -476,7 +476,9 @@ void walk(const parser::Command& command, std::vector<std::string> path) {
     EXPECT_TRUE(help.to_stdout);
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.text.starts_with(std::string(command.about) + "\n\n")) << help.text;
-    EXPECT_NE(help.text.find("Usage: folimar" + (path.empty() ? "" : " " + joined(path))), std::string::npos);
+    std::string usage = "Usage: folimar";
+    if (!path.empty()) usage.append(" ").append(joined(path));
+    EXPECT_NE(help.text.find(usage), std::string::npos);
     if (!path.empty()) {
         std::vector<std::string> help_path = {"help"};
         help_path.insert(help_path.end(), path.begin(), path.end());
