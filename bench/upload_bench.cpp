@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "context/rest_request.hpp"
-#include "context/send_request.hpp"
+#include "http/rest_request.hpp"
+#include "http/send_request.hpp"
 #include "support/fake_service.hpp"
 
 namespace {

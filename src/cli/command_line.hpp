@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/args/cli.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::cli {
 

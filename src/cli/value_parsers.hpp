@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::cli {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "context/context.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::commands {
 

@@ -2,7 +2,7 @@
 
 #include "cli/args/account.hpp"
 #include "context/context.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::commands {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "context/context.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::commands {
 

@@ -9,7 +9,7 @@
 
 #include "context/context.hpp"
 #include "context/keychain.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::config {
 

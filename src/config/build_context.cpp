@@ -4,7 +4,6 @@
 
 #include "build_settings.hpp"
 #include "config/host.hpp"
-#include "context/http_client.hpp"
 #include "context/keychain.hpp"
 #include "text/unicode.hpp"
 
@@ -50,7 +49,7 @@ Result<std::string> graphql_url_for(const std::string& host, std::optional<std::
 }  // namespace
 
 Result<Context> build_context(System& system, std::optional<std::string> host, std::optional<std::string> graphql_url,
-                              bool json) {
+                              bool json, std::shared_ptr<HttpClient> http) {
     FOLIMAR_TRY_ASSIGN(std::string normalized, normalize_host(host_text(system, std::move(host))));
     FOLIMAR_TRY_ASSIGN(std::string graphql,
                        graphql_url_for(normalized, std::move(graphql_url), system.env_var("FOLIMAR_GRAPHQL_URL")));
@@ -60,7 +59,7 @@ Result<Context> build_context(System& system, std::optional<std::string> host, s
         .config_dir = config_dir(system),
         .api_key = std::nullopt,
         .system = system,
-        .http = make_http_client(),
+        .http = std::move(http),
         .keychain = make_system_keychain(),
         .json = json,
     };

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "context/context.hpp"
-#include "context/result.hpp"
-#include "context/system.hpp"
+#include "base/result.hpp"
+#include "base/system.hpp"
 
 namespace folimar::config {
 
@@ -14,10 +15,11 @@ namespace folimar::config {
 // the host (--host, FOLIMAR_HOST, or the build's default host), the GraphQL
 // URL (--graphql-url or FOLIMAR_GRAPHQL_URL, which must be on the host
 // unless both are local; by default the host followed by "/api/graphql"),
-// the configuration folder, the HTTP client and the keychain. Fails (Usage,
-// no hint) only on a bad host or GraphQL URL.
+// the configuration folder and the keychain; the context keeps the HTTP
+// client it is given. Fails (Usage, no hint) only on a bad host or GraphQL
+// URL.
 Result<Context> build_context(System& system, std::optional<std::string> host, std::optional<std::string> graphql_url,
-                              bool json);
+                              bool json, std::shared_ptr<HttpClient> http);
 
 // The folder of config.json and credentials.json: FOLIMAR_CONFIG_DIR, else
 // APPDATA joined with "Folimar", else HOME (or USERPROFILE, or ".") joined

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::config {
 

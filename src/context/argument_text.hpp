@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "context/result.hpp"
-#include "context/system.hpp"
+#include "base/result.hpp"
+#include "base/system.hpp"
 
 namespace folimar {
 

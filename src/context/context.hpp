@@ -5,11 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "context/http_client.hpp"
+#include "base/system.hpp"
 #include "context/keychain.hpp"
-#include "context/system.hpp"
 
 namespace folimar {
+
+// The exchange sits above this layer; the context only carries the client
+// the caller built (a shared_ptr, so its type needn't be complete here).
+class HttpClient;
 
 // The shared state of one run, built once by build_context and borrowed by
 // every command.
@@ -19,7 +22,7 @@ struct Context {
     std::filesystem::path config_dir;
     std::optional<std::string> api_key;  // resolved on the first request, then kept
     System& system;
-    std::unique_ptr<HttpClient> http;
+    std::shared_ptr<HttpClient> http;
     std::unique_ptr<Keychain> keychain;
     bool json = false;
 };

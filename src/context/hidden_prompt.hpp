@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "context/system.hpp"
+#include "base/system.hpp"
 
 namespace folimar {
 

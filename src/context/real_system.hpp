@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "context/system.hpp"
+#include "base/system.hpp"
 
 namespace folimar {
 

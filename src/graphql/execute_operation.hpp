@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "context/context.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 #include "graphql/gql_error.hpp"
 #include "json/json.hpp"
 

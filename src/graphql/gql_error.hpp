@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "context/command_error.hpp"
-#include "context/result.hpp"
+#include "base/command_error.hpp"
+#include "base/result.hpp"
 #include "json/json.hpp"
 
 namespace folimar::graphql {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "context/result.hpp"
+#include "base/result.hpp"
 #include "json/json.hpp"
 #include "json/record_reader.hpp"
 

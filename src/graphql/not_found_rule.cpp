@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "context/http_status_error.hpp"
+#include "http/http_status_error.hpp"
 
 namespace folimar::graphql {
 namespace {

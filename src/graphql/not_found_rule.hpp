@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "context/command_error.hpp"
-#include "context/result.hpp"
+#include "base/command_error.hpp"
+#include "base/result.hpp"
 #include "graphql/execute_operation.hpp"
 
 namespace folimar::graphql {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "build_settings.hpp"
-#include "context/http_status_error.hpp"
-#include "context/send_request.hpp"
+#include "http/http_status_error.hpp"
+#include "http/send_request.hpp"
 
 namespace folimar::graphql {
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::json {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "context/result.hpp"
+#include "base/result.hpp"
 #include "json/json.hpp"
 
 namespace folimar::json {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "context/command_error.hpp"
-#include "context/system.hpp"
+#include "base/command_error.hpp"
+#include "base/system.hpp"
 
 namespace folimar {
 

@@ -7,6 +7,7 @@
 #include "cli/command_line.hpp"
 #include "commands/run_command.hpp"
 #include "config/build_context.hpp"
+#include "http/http_client.hpp"
 #include "main/report_error.hpp"
 #include "update/auto_update_check.hpp"
 
@@ -28,7 +29,8 @@ int run_command_line(std::span<const std::string> args, System& system) {
     }
     cli::Cli cli = std::move(*parsed);
 
-    auto context = config::build_context(system, std::move(cli.host), std::move(cli.graphql_url), cli.json);
+    auto context = config::build_context(system, std::move(cli.host), std::move(cli.graphql_url), cli.json,
+                                         make_http_client());
     if (!context) return report_error(system, context.error());
 
     const bool is_update = std::holds_alternative<cli::UpdateArgs>(cli.command);

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "context/system.hpp"
+#include "base/system.hpp"
 
 namespace folimar {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "context/system.hpp"
+#include "base/system.hpp"
 #include "json/json.hpp"
 
 namespace folimar::output {

@@ -5,6 +5,7 @@
 #include "support/printers.hpp"
 
 #include "build_settings.hpp"
+#include "support/fake_http_client.hpp"
 #include "support/fake_system.hpp"
 
 namespace folimar::config {
@@ -59,7 +60,7 @@ TEST(BuildContext, ChoosesHostAndGraphqlUrl) {
         SCOPED_TRACE(row.name);
         testing::FakeSystem system;
         system.env = row.env;
-        const auto context = build_context(system, row.host, row.graphql_url, false);
+        const auto context = build_context(system, row.host, row.graphql_url, false, nullptr);
         if (!row.expected_host.empty()) {
             ASSERT_TRUE(context.has_value()) << context.error().message;
             EXPECT_EQ(context->host, row.expected_host);
@@ -74,12 +75,13 @@ TEST(BuildContext, ChoosesHostAndGraphqlUrl) {
 TEST(BuildContext, FillsTheRestOfTheContext) {
     testing::FakeSystem system;
     system.env = {{"FOLIMAR_CONFIG_DIR", "/tmp/folimar"}};
-    const auto context = build_context(system, std::nullopt, std::nullopt, true);
+    const auto http = std::make_shared<testing::FakeHttpClient>();
+    const auto context = build_context(system, std::nullopt, std::nullopt, true, http);
     ASSERT_TRUE(context.has_value());
     EXPECT_EQ(context->config_dir, "/tmp/folimar");
     EXPECT_EQ(&context->system, &system);
     EXPECT_FALSE(context->api_key.has_value());
-    EXPECT_NE(context->http, nullptr);
+    EXPECT_EQ(context->http, http);
     EXPECT_NE(context->keychain, nullptr);
     EXPECT_TRUE(context->json);
 }

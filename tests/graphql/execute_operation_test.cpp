@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "context/http_status_error.hpp"
+#include "http/http_status_error.hpp"
 #include "graphql/not_found_rule.hpp"
 #include "json/record_reader.hpp"
 #include "support/fake_http_client.hpp"

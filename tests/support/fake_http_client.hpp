@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "context/http_client.hpp"
+#include "http/http_client.hpp"
 
 namespace folimar::testing {
 

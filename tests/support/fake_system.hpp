@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "context/system.hpp"
+#include "base/system.hpp"
 
 namespace folimar::testing {
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "context/command_error.hpp"
+#include "base/command_error.hpp"
 
 namespace folimar {
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "context/context.hpp"
+#include "http/http_client.hpp"
 #include "support/fake_keychain.hpp"
 #include "support/fake_service.hpp"
 #include "support/fake_system.hpp"

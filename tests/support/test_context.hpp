@@ -4,6 +4,7 @@
 #include <string>
 
 #include "context/context.hpp"
+#include "http/http_client.hpp"
 #include "support/fake_system.hpp"
 
 namespace folimar::testing {

@@ -7,7 +7,7 @@
 #include "cli/parser/command.hpp"
 #include "cli/parser/matches.hpp"
 #include "cli/parser/parse_error.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::cli::definitions {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/parser/value.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::cli::parser {
 

@@ -8,7 +8,7 @@
 
 #include "cli/parser/parse_error.hpp"
 #include "cli/parser/value.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::cli::parser {
 

@@ -3,7 +3,7 @@
 #include "cli/parser/command_path.hpp"
 #include "cli/parser/matches.hpp"
 #include "cli/parser/parse_error.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::cli::parser {
 

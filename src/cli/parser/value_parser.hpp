@@ -6,7 +6,7 @@
 
 #include "cli/parser/command.hpp"
 #include "cli/parser/value.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar::cli::parser {
 

@@ -2,7 +2,7 @@
 
 #include "cli/args/api.hpp"
 #include "context/context.hpp"
-#include "context/result.hpp"
+#include "base/result.hpp"
 #include "json/json.hpp"
 
 namespace folimar::commands::api {

@@ -1,7 +1,7 @@
 #include "commands/api/rest_call.hpp"
 
 #include "context/argument_text.hpp"
-#include "context/rest_request.hpp"
+#include "http/rest_request.hpp"
 #include "output/print.hpp"
 
 namespace folimar::commands::api {

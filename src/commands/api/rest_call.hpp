@@ -5,8 +5,8 @@
 
 #include "cli/args/api.hpp"
 #include "context/context.hpp"
-#include "context/request_body.hpp"
-#include "context/result.hpp"
+#include "http/request_body.hpp"
+#include "base/result.hpp"
 
 namespace folimar::commands::api {
 

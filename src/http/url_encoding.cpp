@@ -1,4 +1,4 @@
-#include "context/url_encoding.hpp"
+#include "http/url_encoding.hpp"
 
 namespace folimar {
 namespace {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <mutex>
 
-#include "context/http_client.hpp"
-#include "context/proxy.hpp"
+#include "http/http_client.hpp"
+#include "http/proxy.hpp"
 #include "text/unicode.hpp"
 
 namespace folimar {

@@ -1,4 +1,4 @@
-#include "context/reply.hpp"
+#include "http/reply.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "context/context.hpp"
-#include "context/reply.hpp"
-#include "context/request_body.hpp"
-#include "context/result.hpp"
-#include "context/url_encoding.hpp"
+#include "http/reply.hpp"
+#include "http/request_body.hpp"
+#include "base/result.hpp"
+#include "http/url_encoding.hpp"
 
 namespace folimar {
 

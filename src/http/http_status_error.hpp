@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "context/command_error.hpp"
+#include "base/command_error.hpp"
 #include "json/json.hpp"
 
 namespace folimar {

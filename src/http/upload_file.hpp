@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "context/http_client.hpp"
-#include "context/result.hpp"
+#include "http/http_client.hpp"
+#include "base/result.hpp"
 #include "json/json.hpp"
 
 namespace folimar {

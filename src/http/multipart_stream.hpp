@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "context/http_client.hpp"
-#include "context/request_body.hpp"
-#include "context/upload_file.hpp"
+#include "http/http_client.hpp"
+#include "http/request_body.hpp"
+#include "http/upload_file.hpp"
 
 namespace folimar {
 

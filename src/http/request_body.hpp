@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "context/url_encoding.hpp"
+#include "http/url_encoding.hpp"
 #include "json/json.hpp"
 
 namespace folimar {

@@ -1,4 +1,4 @@
-#include "context/proxy.hpp"
+#include "http/proxy.hpp"
 
 #include <cstdlib>
 #include <initializer_list>

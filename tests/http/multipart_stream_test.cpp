@@ -1,4 +1,4 @@
-#include "context/multipart_stream.hpp"
+#include "http/multipart_stream.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "build_settings.hpp"
-#include "context/send_request.hpp"
+#include "http/send_request.hpp"
 #include "support/fake_http_client.hpp"
 #include "support/fake_service.hpp"
 #include "support/printers.hpp"

@@ -1,4 +1,4 @@
-#include "context/http_status_error.hpp"
+#include "http/http_status_error.hpp"
 
 #include <gtest/gtest.h>
 

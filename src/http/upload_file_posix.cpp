@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "context/upload_file.hpp"
+#include "http/upload_file.hpp"
 
 namespace folimar {
 namespace {

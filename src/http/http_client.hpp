@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "context/result.hpp"
+#include "base/result.hpp"
 
 namespace folimar {
 

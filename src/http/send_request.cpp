@@ -1,11 +1,11 @@
-#include "context/send_request.hpp"
+#include "http/send_request.hpp"
 
 #include <memory>
 #include <string>
 
 #include "build_settings.hpp"
 #include "config/api_key.hpp"
-#include "context/multipart_stream.hpp"
+#include "http/multipart_stream.hpp"
 #include "output/print.hpp"
 
 namespace folimar {

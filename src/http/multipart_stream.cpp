@@ -1,4 +1,4 @@
-#include "context/multipart_stream.hpp"
+#include "http/multipart_stream.hpp"
 
 #include <unistd.h>
 

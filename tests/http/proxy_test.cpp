@@ -1,4 +1,4 @@
-#include "context/proxy.hpp"
+#include "http/proxy.hpp"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <map>
 #include <thread>
 
-#include "context/send_request.hpp"
+#include "http/send_request.hpp"
 #include "support/fake_service.hpp"
 #include "support/raw_http_server.hpp"
 #include "support/test_context.hpp"

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "context/context.hpp"
-#include "context/reply.hpp"
-#include "context/request_body.hpp"
-#include "context/result.hpp"
+#include "http/reply.hpp"
+#include "http/request_body.hpp"
+#include "base/result.hpp"
 
 namespace folimar {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "context/command_error.hpp"
+#include "base/command_error.hpp"
 
 namespace folimar {
 

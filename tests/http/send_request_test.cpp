@@ -1,4 +1,4 @@
-#include "context/send_request.hpp"
+#include "http/send_request.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "context/rest_request.hpp"
+#include "http/rest_request.hpp"
 
 #include <gtest/gtest.h>
 

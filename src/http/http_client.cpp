@@ -1,4 +1,4 @@
-#include "context/http_client.hpp"
+#include "http/http_client.hpp"
 
 #include "build_settings.hpp"
 #include "text/unicode.hpp"

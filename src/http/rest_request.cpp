@@ -1,9 +1,9 @@
-#include "context/rest_request.hpp"
+#include "http/rest_request.hpp"
 
 #include <string>
 
-#include "context/http_status_error.hpp"
-#include "context/send_request.hpp"
+#include "http/http_status_error.hpp"
+#include "http/send_request.hpp"
 
 namespace folimar {
 
