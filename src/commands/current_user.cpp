@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "graphql/documents.hpp"
 #include "graphql/execute_operation.hpp"
 #include "graphql/not_found_rule.hpp"
 #include "json/record_reader.hpp"
@@ -47,7 +46,7 @@ Result<ResponseData, std::string> read_response_data(const Json& value) {
 }  // namespace
 
 Result<CliWhoamiIdentityCurrentUser> fetch_current_user(Context& context) {
-    FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(context, "CliWhoami", graphql::document("account"),
+    FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(context, graphql::operations::whoami,
                                                                  Json(nullptr), read_response_data));
     return graphql::apply_rule(graphql::NotFoundRule::identity(), std::move(response),
                                [](ResponseData& data) { return std::move(data.identity.current_user); });

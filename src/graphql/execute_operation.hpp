@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "context/context.hpp"
 #include "base/result.hpp"
+#include "context/context.hpp"
+#include "graphql/documents.hpp"
 #include "graphql/gql_error.hpp"
+#include "graphql/operations.hpp"
 #include "json/json.hpp"
 
 namespace folimar::graphql {
@@ -65,6 +67,15 @@ Result<GqlResponse<ResponseDataOf<Read>>> execute_operation(Context& context, st
         response.data = std::move(*data);
     }
     return response;
+}
+
+// The same for one of the program's own operations, sent with its whole
+// embedded document.
+template <class Read>
+Result<GqlResponse<ResponseDataOf<Read>>> execute_operation(Context& context, const Operation& operation,
+                                                            json::Json variables, Read read_data) {
+    return execute_operation(context, operation.name, document(operation.document), std::move(variables),
+                             std::move(read_data));
 }
 
 // The ending of an operation without a NotFoundRule: any error fails (even
