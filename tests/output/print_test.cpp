@@ -60,6 +60,9 @@ TEST(Cells, TableOfValues) {
     EXPECT_EQ(cell_text(Json(42)), "42");
     EXPECT_EQ(cell_text(Json{{"b", 1}, {"a", 2}}), "{\"a\":2,\"b\":1}");
     EXPECT_EQ(cell_text(Json("   ")), "-");
+    // Whitespace controls split words; the others can't reach the terminal.
+    EXPECT_EQ(cell_text(Json("a\x1b]0;x\x07 b\x7f\u009b2J\u0085c")), "a\uFFFD]0;x\uFFFD b\uFFFD\uFFFD2J c");
+    EXPECT_EQ(cell_text(Json("Zürich")), "Zürich");
 
     EXPECT_EQ(money_cell(Json(12.5)), "$12.50");
     EXPECT_EQ(money_cell(Json(3)), "$3.00");
