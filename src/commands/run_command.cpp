@@ -5,8 +5,17 @@
 #include <variant>
 
 #include "commands/api/api_command.hpp"
+#include "commands/coupons/coupon_record.hpp"
+#include "commands/coupons/create_coupon.hpp"
+#include "commands/coupons/fetch_coupon.hpp"
+#include "commands/coupons/list_coupons.hpp"
+#include "commands/coupons/show_coupon.hpp"
+#include "commands/coupons/update_coupon.hpp"
 #include "commands/login.hpp"
 #include "commands/logout.hpp"
+#include "commands/sales/readers.hpp"
+#include "commands/sales/run_royalties.hpp"
+#include "commands/sales/run_sales.hpp"
 #include "commands/whoami.hpp"
 
 namespace folimar::commands {
@@ -22,9 +31,28 @@ Status not_available(std::string_view command) {
     return fail(general_error("`folimar " + std::string(command) + "` is not available in this build."));
 }
 
-Status run_coupons(cli::CouponsArgs args) {
-    if (!args.command && !args.slug) return fail(usage_error("Give a book's slug: `folimar coupons <slug>`."));
-    return not_available("coupons");
+Status view_coupon(Context& context, const cli::coupons::View& args) {
+    FOLIMAR_TRY_ASSIGN(const coupons::CouponAndBook found,
+                       coupons::fetch_coupon(context, args.slug, args.code));
+    // The book's slug as the service returned it, not as typed.
+    coupons::print_coupon(context, coupons::coupon_to_json(found.coupon), found.book.slug);
+    return {};
+}
+
+// `coupons SLUG` lists the coupons as `coupons list SLUG` does.
+Status run_coupons(Context& context, const cli::CouponsArgs& args) {
+    if (!args.command) {
+        if (!args.slug) return fail(usage_error("Give a book's slug: `folimar coupons <slug>`."));
+        return coupons::list_coupons(context, *args.slug);
+    }
+    return std::visit(
+        Overloaded{
+            [&](const cli::coupons::List& list) { return coupons::list_coupons(context, list.slug); },
+            [&](const cli::coupons::View& view) { return view_coupon(context, view); },
+            [&](const cli::coupons::CreateArgs& create) { return coupons::create_coupon(context, create); },
+            [&](const cli::coupons::UpdateArgs& update) { return coupons::update_coupon(context, update); },
+        },
+        *args.command);
 }
 
 }  // namespace
@@ -43,10 +71,10 @@ Status run_command(Context& context, cli::Action action) {
             [&](cli::Unpublish&) { return not_available("unpublish"); },
             [&](cli::Retire&) { return not_available("retire"); },
             [&](cli::Close&) { return not_available("close"); },
-            [&](cli::CouponsArgs& args) { return run_coupons(std::move(args)); },
-            [&](cli::SlugArg&) { return not_available("royalties"); },
-            [&](cli::SalesArgs&) { return not_available("sales"); },
-            [&](cli::ReadersArgs&) { return not_available("readers"); },
+            [&](cli::CouponsArgs& args) { return run_coupons(context, args); },
+            [&](cli::SlugArg& args) { return sales::run_royalties(context, args); },
+            [&](cli::SalesArgs& args) { return sales::run_sales(context, args); },
+            [&](cli::ReadersArgs& args) { return sales::run_readers(context, args); },
             [&](cli::CoursesArgs&) { return not_available("courses"); },
             [&](cli::Bundles&) { return not_available("bundles"); },
             [&](cli::Tracks&) { return not_available("tracks"); },

@@ -1,0 +1,174 @@
+#include "commands/sales/readers.hpp"
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "graphql/execute_operation.hpp"
+#include "graphql/not_found_rule.hpp"
+#include "json/record_reader.hpp"
+#include "output/print.hpp"
+
+namespace folimar::commands::sales {
+namespace {
+
+using json::Json;
+using json::RecordReader;
+
+// Readers of the one-field records on the way down an answer: a required
+// field read into T (which may itself be an optional read further down), or
+// an optional one that null or a missing key leave absent.
+template <class T, class Read>
+auto required_field(std::string_view record_name, std::string_view field, Read read) {
+    return [record_name, field, read](const Json& value) -> Result<T, std::string> {
+        RecordReader record(value, record_name);
+        T out{};
+        record.field<T>(field, out, read);
+        return record.finish(std::move(out));
+    };
+}
+
+template <class T, class Read>
+auto optional_field(std::string_view record_name, std::string_view field, Read read) {
+    return [record_name, field, read](const Json& value) -> Result<std::optional<T>, std::string> {
+        RecordReader record(value, record_name);
+        std::optional<T> out;
+        record.field(field, out, read);
+        return record.finish(std::move(out));
+    };
+}
+
+using Emails = std::vector<std::string>;
+const auto read_emails = json::list_of(json::read_string);
+
+// CliBookReaderEmails: author.book.customersList.
+Result<Emails> fetch_book_emails(Context& context, const std::string& slug) {
+    const auto read_book =
+        required_field<Emails>("CliBookReaderEmailsAuthorBook", "customersList", read_emails);
+    const auto read_author = optional_field<Emails>("CliBookReaderEmailsAuthor", "book", read_book);
+    const auto read_data = required_field<std::optional<Emails>>("ResponseData", "author", read_author);
+    FOLIMAR_TRY_ASSIGN(auto response,
+                       graphql::execute_operation(context, graphql::operations::book_reader_emails,
+                                                  Json{{"slug", slug}}, read_data));
+    return graphql::apply_rule(graphql::NotFoundRule::book(slug), std::move(response),
+                               [](std::optional<Emails>& book) { return std::move(book); });
+}
+
+// CliAccountReaderEmails: identity.currentUser.readerEmails.
+Result<Emails> fetch_account_emails(Context& context, cli::ReadersKind kind) {
+    const auto read_user =
+        required_field<Emails>("CliAccountReaderEmailsIdentityCurrentUser", "readerEmails", read_emails);
+    const auto read_identity =
+        optional_field<Emails>("CliAccountReaderEmailsIdentity", "currentUser", read_user);
+    const auto read_data = required_field<std::optional<Emails>>("ResponseData", "identity", read_identity);
+    FOLIMAR_TRY_ASSIGN(auto response,
+                       graphql::execute_operation(context, graphql::operations::account_reader_emails,
+                                                  Json{{"type", cli::name_of(kind)}}, read_data));
+    return graphql::apply_rule(graphql::NotFoundRule::identity(), std::move(response),
+                               [](std::optional<Emails>& user) { return std::move(user); });
+}
+
+struct PossibleReader {
+    std::optional<std::string> name;
+    std::optional<std::string> email;
+    bool share_email_with_author = false;
+};
+using PossibleReaders = std::vector<PossibleReader>;
+
+Result<PossibleReader, std::string> read_possible_reader(const Json& value) {
+    RecordReader record(value, "CliInterestedReadersAuthorBookPossibleReaders");
+    PossibleReader reader;
+    record.field("name", reader.name);
+    record.field("email", reader.email);
+    record.field("shareEmailWithAuthor", reader.share_email_with_author);
+    return record.finish(std::move(reader));
+}
+
+// CliInterestedReaders: author.book.possibleReaders.
+Result<PossibleReaders> fetch_interested(Context& context, const std::string& slug) {
+    const auto read_book = required_field<PossibleReaders>(
+        "CliInterestedReadersAuthorBook", "possibleReaders", json::list_of(read_possible_reader));
+    const auto read_author = optional_field<PossibleReaders>("CliInterestedReadersAuthor", "book", read_book);
+    const auto read_data =
+        required_field<std::optional<PossibleReaders>>("ResponseData", "author", read_author);
+    FOLIMAR_TRY_ASSIGN(auto response,
+                       graphql::execute_operation(context, graphql::operations::interested_readers,
+                                                  Json{{"slug", slug}}, read_data));
+    return graphql::apply_rule(graphql::NotFoundRule::book(slug), std::move(response),
+                               [](std::optional<PossibleReaders>& book) { return std::move(book); });
+}
+
+Json optional_json(const std::optional<std::string>& text) {
+    return text ? Json(*text) : Json(nullptr);
+}
+
+void print_interested(Context& context, const PossibleReaders& readers) {
+    Json objects = Json::array();
+    for (const PossibleReader& reader : readers) {
+        if (!reader.share_email_with_author) continue;
+        objects.push_back(Json{{"name", optional_json(reader.name)}, {"email", optional_json(reader.email)}});
+    }
+    if (context.json) {
+        output::print_json(output::stdout_writer(context.system), objects);
+        return;
+    }
+    std::vector<output::Row> rows;
+    rows.reserve(objects.size());
+    for (const Json& object : objects) {
+        rows.push_back({output::cell_text(object["email"]), output::cell_text(object["name"])});
+    }
+    output::print_table(context.system, {"Email", "Name"}, std::move(rows), "Nobody yet.");
+}
+
+Status run_emails(Context& context, const cli::Emails& args) {
+    if (args.slug.has_value() == args.all) return fail(usage_error("Give a book's slug, or --all."));
+    Emails emails;
+    if (args.slug) {
+        FOLIMAR_TRY_ASSIGN(emails, fetch_book_emails(context, *args.slug));
+    } else {
+        FOLIMAR_TRY_ASSIGN(emails, fetch_account_emails(context, args.kind.value_or(cli::ReadersKind::all)));
+    }
+    print_reader_emails(context, emails);
+    return {};
+}
+
+}  // namespace
+
+void print_reader_emails(Context& context, const std::vector<std::string>& emails) {
+    if (context.json) {
+        output::print_json(output::stdout_writer(context.system), Json(emails));
+        return;
+    }
+    if (!emails.empty()) {
+        // One address per line: an address holding a line break or a
+        // control character must not turn into two lines or reach the
+        // terminal as it came.
+        std::string text;
+        for (const std::string& email : emails) {
+            text += output::cell_text(Json(email));
+            text += '\n';
+        }
+        context.system.write_stdout(text);
+    }
+    if (context.system.stdout_is_terminal()) {
+        const std::size_t n = emails.size();
+        output::print_status(context.system, std::to_string(n) + (n == 1 ? " reader." : " readers."));
+    }
+}
+
+Status run_readers(Context& context, const cli::ReadersArgs& args) {
+    return std::visit(
+        [&](const auto& action) -> Status {
+            using Action = std::decay_t<decltype(action)>;
+            if constexpr (std::is_same_v<Action, cli::Emails>) {
+                return run_emails(context, action);
+            } else {
+                FOLIMAR_TRY_ASSIGN(const PossibleReaders readers, fetch_interested(context, action.slug));
+                print_interested(context, readers);
+                return {};
+            }
+        },
+        args.command);
+}
+
+}  // namespace folimar::commands::sales

@@ -1,0 +1,103 @@
+#include "commands/sales/run_sales.hpp"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/sales/sales_page.hpp"
+#include "output/print.hpp"
+
+namespace folimar::commands::sales {
+namespace {
+
+using json::Json;
+
+Result<std::vector<Purchase>> fetch_every_page(Context& context, const cli::SalesArgs& args) {
+    std::vector<Purchase> purchases;
+    for (std::uint32_t page = 1;; ++page) {
+        FOLIMAR_TRY_ASSIGN(std::vector<Purchase> found,
+                           fetch_sales_page(context, args.slug, page, args.email));
+        const bool short_page = found.size() < sales_page_size;
+        purchases.insert(purchases.end(), std::make_move_iterator(found.begin()),
+                         std::make_move_iterator(found.end()));
+        if (short_page) break;
+        if (page == sales_page_cap) {
+            output::print_status(context.system, "Stopped after " + std::to_string(sales_page_cap) +
+                                                     " pages (" + std::to_string(purchases.size()) +
+                                                     " purchases); there may be more.");
+            break;
+        }
+    }
+    return purchases;
+}
+
+Json royalty_json(double amount) {
+    return std::isfinite(amount) ? Json(amount) : Json(nullptr);
+}
+
+Json purchase_to_json(const Purchase& purchase) {
+    const auto& package = purchase.purchased_package;
+    Json user = nullptr;
+    if (package.user)
+        user = Json{{"email", package.user->email ? Json(*package.user->email) : Json(nullptr)}};
+    return Json{{"authorRoyalties", royalty_json(purchase.author_royalties)},
+                {"id", purchase.id},
+                {"payableAt", purchase.payable_at ? Json(*purchase.payable_at) : Json(nullptr)},
+                {"purchasedPackage",
+                 {{"free", package.free},
+                  {"id", package.id},
+                  {"shareEmailWithAuthor", package.share_email_with_author},
+                  {"user", std::move(user)}}},
+                {"state", purchase.state}};
+}
+
+output::Row purchase_row(const Purchase& purchase) {
+    const auto& user = purchase.purchased_package.user;
+    // State and address come from the service and the buyer: cell_text keeps
+    // them on one line of the table.
+    return {output::money_cell(royalty_json(purchase.author_royalties)), output::cell_text(purchase.state),
+            output::date_cell(purchase.payable_at), purchase.purchased_package.free ? "yes" : "-",
+            user && user->email ? output::cell_text(*user->email) : "-"};
+}
+
+// The hint after a full page. The page after the largest one --page takes
+// can't be asked for, so that page gets no suggestion.
+std::string next_page_hint(std::uint32_t page) {
+    if (page == std::numeric_limits<std::uint32_t>::max())
+        return "Showing page " + std::to_string(page) + ".";
+    return "Showing page " + std::to_string(page) + ". Use --page " + std::to_string(page + 1) +
+           " for more, or --all.";
+}
+
+}  // namespace
+
+Status run_sales(Context& context, const cli::SalesArgs& args) {
+    const std::uint32_t page = args.page.value_or(1);
+    std::vector<Purchase> purchases;
+    if (args.all) {
+        FOLIMAR_TRY_ASSIGN(purchases, fetch_every_page(context, args));
+    } else {
+        FOLIMAR_TRY_ASSIGN(purchases, fetch_sales_page(context, args.slug, page, args.email));
+    }
+
+    if (context.json) {
+        Json array = Json::array();
+        for (const Purchase& purchase : purchases) array.push_back(purchase_to_json(purchase));
+        output::print_json(output::stdout_writer(context.system), array);
+        return {};
+    }
+    const std::size_t count = purchases.size();
+    std::vector<output::Row> rows;
+    rows.reserve(count);
+    for (const Purchase& purchase : purchases) rows.push_back(purchase_row(purchase));
+    output::print_table(context.system, {"Royalty", "State", "Payable", "Free", "Reader"}, std::move(rows),
+                        "No purchases.");
+    if (!args.all && count == sales_page_size && context.system.stdout_is_terminal()) {
+        output::print_status(context.system, next_page_hint(page));
+    }
+    return {};
+}
+
+}  // namespace folimar::commands::sales
