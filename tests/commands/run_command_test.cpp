@@ -16,6 +16,26 @@ TEST(RunCommand, CouponsWithoutSlugOrSubcommandIsAUsageError) {
     EXPECT_TRUE(env.service.requests().empty());
 }
 
+TEST(RunCommand, CouponsViewShowsTheBookSlugTheServiceReturned) {
+    testing::ServiceContext env;
+    env.context.api_key = "k";
+    const json::Json coupon{{"id", "c1"},
+                            {"couponCode", "SPRING"},
+                            {"createdAt", "2024-01-01T00:00:00Z"},
+                            {"packageDiscounts", json::Json::array()}};
+    env.service.on_operation(
+        "CliCoupon",
+        testing::json_response(
+            {{"data",
+              {{"author",
+                {{"book", {{"id", "B1"}, {"slug", "my-book"}, {"packages", json::Json::array()}}},
+                 {"couponForProduct", coupon}}}}}}));
+    const auto result = run_command(env.context, cli::CouponsArgs{cli::coupons::View{"MY-BOOK", "SPRING"}});
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(env.system.out.starts_with("Code:   SPRING\nBook:   my-book\n")) << env.system.out;
+    EXPECT_EQ(env.system.err, "");
+}
+
 TEST(RunCommand, CommandsOfLaterSubsystemsSayTheyAreNotAvailable) {
     testing::ServiceContext env;
     const auto result = run_command(env.context, cli::JobArgs{.slug = "my-book"});

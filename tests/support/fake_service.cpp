@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <set>
 
 #include "text/unicode.hpp"
 
@@ -57,6 +58,7 @@ FakeService::FakeService() : server_(std::make_unique<httplib::Server>()) {
         recorded.method = request.method;
         recorded.path = request.path;
         recorded.target = request.target;
+        recorded.client_port = request.remote_port;
         for (const auto& [name, value] : request.headers) {
             // httplib adds these for its own bookkeeping.
             if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
@@ -162,6 +164,15 @@ std::vector<RecordedRequest> FakeService::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
 }
+
+std::size_t FakeService::connections() const {
+    std::lock_guard lock(mutex_);
+    std::set<int> ports;
+    for (const RecordedRequest& request : requests_) ports.insert(request.client_port);
+    return ports.size();
+}
+
+void FakeService::set_keep_alive_requests(std::size_t count) { server_->set_keep_alive_max_count(count); }
 
 void FakeService::set_record_limit(std::size_t bytes) {
     std::lock_guard lock(mutex_);

@@ -55,6 +55,7 @@ struct RecordedRequest {
     std::string body;                 // non-multipart bodies, at most the record limit
     std::uint64_t body_size = 0;      // all body bytes received
     std::vector<RecordedPart> parts;  // multipart bodies
+    int client_port = -1;             // the client's end of the connection it came on
 
     // The first header of that name (any case), or nothing.
     std::optional<std::string> header(std::string_view name) const;
@@ -94,6 +95,14 @@ public:
     void on_operation(std::string operation_name, ScriptedResponse response);
 
     std::vector<RecordedRequest> requests() const;
+
+    // How many connections the requests so far came on (told apart by the
+    // client's port, which no two open or recent connections share).
+    std::size_t connections() const;
+
+    // How many requests one connection may carry before the service closes
+    // it; a few unless set.
+    void set_keep_alive_requests(std::size_t count);
 
     // Bodies and parts are kept up to this many bytes (counted in full);
     // 16 MiB unless set.
