@@ -1,13 +1,44 @@
 #include "json/json.hpp"
 
+#include <algorithm>
+
 namespace folimar::json {
 namespace {
 
 struct TooDeep {};
 
-}  // namespace
+// The deepest nesting of arrays and objects in the text, counting brackets
+// outside strings as the parser meets them. Over any prefix that the parser
+// reads it agrees with the parser, so a text within the limit can't make
+// the parser go deeper.
+int deepest_nesting(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
-Result<Json, std::string> parse(std::string_view text) {
+Json parse_plain(std::string_view text) { return Json::parse(text.begin(), text.end()); }
+
+// Stops at the first level beyond the limit, so a deep text never gets
+// built; the callback makes it several times slower than parse_plain.
+Json parse_limited(std::string_view text) {
     int depth = 0;
     const Json::parser_callback_t limit_depth = [&depth](int, Json::parse_event_t event, Json&) {
         if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
@@ -17,8 +48,16 @@ Result<Json, std::string> parse(std::string_view text) {
         }
         return true;
     };
+    return Json::parse(text.begin(), text.end(), limit_depth);
+}
+
+}  // namespace
+
+Result<Json, std::string> parse(std::string_view text) {
     try {
-        return Json::parse(text.begin(), text.end(), limit_depth);
+        // Every answer is parsed, so the common case must not pay for the
+        // depth callback.
+        return deepest_nesting(text) <= max_depth ? parse_plain(text) : parse_limited(text);
     } catch (const Json::exception& error) {
         // Drop the library's "[json.exception.parse_error.101] " tag: users
         // need the position and the reason, not the library's error number.
