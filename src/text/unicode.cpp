@@ -114,6 +114,11 @@ bool is_white_space(char32_t c) {
 }
 
 std::string_view trim_end(std::string_view text) {
+    // An ASCII byte is a whole character; a text that ends in one that isn't
+    // white space needs no walk through all its characters (a 10 MB answer).
+    if (!text.empty() && static_cast<unsigned char>(text.back()) < 0x80 && !is_white_space(static_cast<char32_t>(text.back()))) {
+        return text;
+    }
     std::size_t end = 0;
     for_each_code_point(text, [&](char32_t c, std::size_t at, std::size_t length) {
         if (!is_white_space(c)) end = at + length;

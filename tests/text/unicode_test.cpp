@@ -16,6 +16,8 @@ TEST(Utf8, ValidatesAndReplaces) {
 TEST(UnicodeWhiteSpace, TrimsSplitsAndCounts) {
     EXPECT_EQ(trim(" \t\xC2\xA0key\xE3\x80\x80\n"), "key");
     EXPECT_EQ(trim_end("a b  \n"), "a b");
+    EXPECT_EQ(trim_end("a\xE2\x80}"), "a\xE2\x80}");  // a cut sequence before a last ASCII character
+    EXPECT_EQ(trim_end("a\xE2\x80\x80"), "a");          // ends in U+2000
     EXPECT_EQ(trim("   "), "");
     EXPECT_TRUE(contains_white_space("ab\xC2\xA0" "cd"));
     EXPECT_FALSE(contains_white_space("abcd"));
