@@ -82,16 +82,20 @@ Status run_sales(Context& context, const cli::SalesArgs& args) {
         FOLIMAR_TRY_ASSIGN(purchases, fetch_sales_page(context, args.slug, page, args.email));
     }
 
+    // Up to 50,000 purchases: they are let go once their output form is
+    // made, before it is printed.
+    const std::size_t count = purchases.size();
     if (context.json) {
         Json array = Json::array();
         for (const Purchase& purchase : purchases) array.push_back(purchase_to_json(purchase));
+        std::vector<Purchase>().swap(purchases);
         output::print_json(output::stdout_writer(context.system), array);
         return {};
     }
-    const std::size_t count = purchases.size();
     std::vector<output::Row> rows;
     rows.reserve(count);
     for (const Purchase& purchase : purchases) rows.push_back(purchase_row(purchase));
+    std::vector<Purchase>().swap(purchases);
     output::print_table(context.system, {"Royalty", "State", "Payable", "Free", "Reader"}, std::move(rows),
                         "No purchases.");
     if (!args.all && count == sales_page_size && context.system.stdout_is_terminal()) {
