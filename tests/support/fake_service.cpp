@@ -52,6 +52,10 @@ json::Json RecordedRequest::json() const {
 
 FakeService::FakeService() : server_(std::make_unique<httplib::Server>()) {
     server_->set_keep_alive_timeout(1);
+    // Without it, Nagle's algorithm holds each answer's body back until the
+    // client's delayed ACK of its head: some 40 ms for every request after
+    // the first on a kept connection.
+    server_->set_tcp_nodelay(true);
 
     const auto record_head = [](const httplib::Request& request) {
         RecordedRequest recorded;
