@@ -7,6 +7,7 @@
 #include "commands/api/api_command.hpp"
 #include "commands/login.hpp"
 #include "commands/logout.hpp"
+#include "commands/update.hpp"
 #include "commands/whoami.hpp"
 
 namespace folimar::commands {
@@ -51,7 +52,7 @@ Status run_command(Context& context, cli::Action action) {
             [&](cli::Bundles&) { return not_available("bundles"); },
             [&](cli::Tracks&) { return not_available("tracks"); },
             [&](cli::ApiArgs& args) { return api::run_api(context, std::move(args)); },
-            [&](cli::UpdateArgs&) { return not_available("update"); },
+            [&](cli::UpdateArgs& args) { return run_update(context, args); },
         },
         action);
 }
