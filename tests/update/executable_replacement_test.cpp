@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 
 // What the program at the path prints when run, or "" when it doesn't run.
 std::string run_program(const fs::path& program) {
-    FILE* pipe = ::popen(("'" + program.string() + "' 2>/dev/null").c_str(), "r");
+    std::string command("'");
+    command.append(program.string()).append("' 2>/dev/null");
+    FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return "";
     std::string out;
     char buffer[256];
@@ -147,7 +149,8 @@ TEST_F(Replacement, AFolderTheUserMayNotChangeIsSaidPlainly) {
 TEST_F(Replacement, InstallingStagesInTheTemporaryFolderAndCleansUp) {
     ASSERT_TRUE(install_downloaded_binary(testing::new_program, executable_).has_value());
     EXPECT_EQ(run_program(executable_), "new folimar\n");
-    const std::string mine = "folimar-update-" + std::to_string(::getpid()) + "-";
+    std::string mine("folimar-update-");
+    mine.append(std::to_string(::getpid())).append("-");
     for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(mine)) << entry.path();
     }
