@@ -1,0 +1,45 @@
+#include "commands/products/product_type.hpp"
+
+#include "text/unicode.hpp"
+
+namespace folimar::commands::products {
+
+std::string_view type_name(ProductType type) {
+    switch (type) {
+        case ProductType::book:
+            return "Book";
+        case ProductType::course:
+            return "Course";
+        case ProductType::bundle:
+            return "Bundle";
+        case ProductType::track:
+            return "Track";
+    }
+    return {};
+}
+
+std::string type_word(ProductType type) {
+    return text::ascii_lower(type_name(type));
+}
+
+std::string page_path(ProductType type, std::string_view slug) {
+    std::string path;
+    switch (type) {
+        case ProductType::book:
+            path = "/";
+            break;
+        case ProductType::course:
+            path = "/c/";
+            break;
+        case ProductType::bundle:
+            path = "/b/";
+            break;
+        case ProductType::track:
+            path = "/t/";
+            break;
+    }
+    path.append(slug);
+    return path;
+}
+
+}  // namespace folimar::commands::products
