@@ -23,22 +23,23 @@ std::string type_word(ProductType type) {
 }
 
 std::string page_path(ProductType type, std::string_view slug) {
-    std::string path;
+    std::string_view prefix = "/";
     switch (type) {
         case ProductType::book:
-            path = "/";
             break;
         case ProductType::course:
-            path = "/c/";
+            prefix = "/c/";
             break;
         case ProductType::bundle:
-            path = "/b/";
+            prefix = "/b/";
             break;
         case ProductType::track:
-            path = "/t/";
+            prefix = "/t/";
             break;
     }
-    path.append(slug);
+    std::string path;
+    path.reserve(prefix.size() + slug.size());
+    path.append(prefix).append(slug);
     return path;
 }
 

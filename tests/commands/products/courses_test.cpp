@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/products/course_id.hpp"
+#include "graphql/gql_error.hpp"
 #include "support/printers.hpp"
 #include "support/service_context.hpp"
 #include "support/temp_dir.hpp"
@@ -13,8 +14,7 @@ namespace {
 using json::Json;
 using testing::json_response;
 
-constexpr std::string_view update_hint =
-    "This folimar and Folimar's API don't match. Run `folimar update` to get the latest version.";
+using graphql::UPDATE_HINT;
 
 const CommandError course_missing{"Course not found: intro",
                                   "Check the slug, and pass --publisher for an organization's course.",
@@ -96,10 +96,10 @@ TEST_F(Courses, CourseLookupFailures) {
          general_error("not found; not found")},
         {course_answer(nullptr),
          {"Couldn't read Folimar's answer: invalid type: null, expected struct CliCourseIdAuthorCourse",
-          std::string(update_hint), ErrorKind::general}},
+          std::string(UPDATE_HINT), ErrorKind::general}},
         {course_answer({{"id", 7}}),
          {"Couldn't read Folimar's answer: invalid type: integer `7`, expected a string",
-          std::string(update_hint), ErrorKind::general}},
+          std::string(UPDATE_HINT), ErrorKind::general}},
         {Json{{"data", nullptr}}, general_error("Folimar's answer had no data.")},
     };
     for (const auto& [answer, expected] : cases) {
@@ -202,17 +202,17 @@ TEST_F(Courses, RefusedOrUnreadableBuilds) {
          build_answer("coursePreview", nullptr),
          {"Couldn't read Folimar's answer: invalid type: null, expected struct "
           "CliPreviewCourseGenerationCoursePreview",
-          std::string(update_hint), ErrorKind::general}},
+          std::string(UPDATE_HINT), ErrorKind::general}},
         {cli::Publish{.slug = "intro"},
          build_answer("publishCourse", {{"status", "OK"}, {"errors", {7}}}),
          {"Couldn't read Folimar's answer: invalid type: integer `7`, expected struct "
           "CliPublishCourseGenerationPublishCourseErrors",
-          std::string(update_hint), ErrorKind::general}},
+          std::string(UPDATE_HINT), ErrorKind::general}},
         {cli::Publish{.slug = "intro"},
          Json{{"data", {{"generation", 1}}}},
          {"Couldn't read Folimar's answer: invalid type: integer `1`, expected struct "
           "CliPublishCourseGeneration",
-          std::string(update_hint), ErrorKind::general}},
+          std::string(UPDATE_HINT), ErrorKind::general}},
     };
     for (const auto& [action, answer, expected] : cases) {
         SCOPED_TRACE(answer.dump());

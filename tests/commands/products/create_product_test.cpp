@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/run_command.hpp"
+#include "graphql/gql_error.hpp"
 #include "support/printers.hpp"
 #include "support/service_context.hpp"
 
@@ -12,8 +13,7 @@ namespace {
 using json::Json;
 using testing::json_response;
 
-constexpr std::string_view update_hint =
-    "This folimar and Folimar's API don't match. Run `folimar update` to get the latest version.";
+using graphql::UPDATE_HINT;
 constexpr std::string_view language_hint =
     "Use its two-letter code, such as en, fr or de, or its three-letter one, such as fil.";
 constexpr std::string_view publisher_hint =
@@ -142,12 +142,12 @@ TEST_F(CreateProduct, RefusedOrUnreadableCreation) {
          {"Couldn't read Folimar's answer: unknown variant `StoreAlbumWritingOrder`, expected one of "
           "`StoreBookWritingOrder`, `StoreBundleWritingOrder`, `StoreCourseWritingOrder`, "
           "`StoreTrackWritingOrder`",
-          std::string(update_hint), ErrorKind::general}},
+          std::string(UPDATE_HINT), ErrorKind::general}},
         {created({{"product", nullptr}, {"id", 5}}),
-         {"Couldn't read Folimar's answer: missing field `__typename`", std::string(update_hint),
+         {"Couldn't read Folimar's answer: missing field `__typename`", std::string(UPDATE_HINT),
           ErrorKind::general}},
         {payload_answer({{"status", "OK"}, {"errors", {{{"messages", nullptr}}}}}),
-         {"Couldn't read Folimar's answer: invalid type: null, expected a sequence", std::string(update_hint),
+         {"Couldn't read Folimar's answer: invalid type: null, expected a sequence", std::string(UPDATE_HINT),
           ErrorKind::general}},
     };
     for (const auto& [answer, expected] : cases) {
@@ -166,7 +166,7 @@ TEST_F(CreateProduct, LanguageLookupFailuresAreUsageErrorsAndCreateNothing) {
         {Json{{"data", nullptr}}, usage_error("Folimar's answer had no data.")},
         {Json{{"data", {{"shared", nullptr}}}},
          {"Couldn't read Folimar's answer: invalid type: null, expected struct CliLanguageShared",
-          std::string(update_hint), ErrorKind::general}},
+          std::string(UPDATE_HINT), ErrorKind::general}},
     };
     for (const auto& [answer, expected] : cases) {
         SCOPED_TRACE(answer.dump());
