@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "commands/api/api_command.hpp"
+#include "commands/books/create.hpp"
 #include "commands/coupons/coupon_record.hpp"
 #include "commands/coupons/create_coupon.hpp"
 #include "commands/coupons/fetch_coupon.hpp"
@@ -13,9 +14,12 @@
 #include "commands/coupons/update_coupon.hpp"
 #include "commands/login.hpp"
 #include "commands/logout.hpp"
+#include "commands/products/courses.hpp"
+#include "commands/products/group_create.hpp"
 #include "commands/sales/readers.hpp"
 #include "commands/sales/run_royalties.hpp"
 #include "commands/sales/run_sales.hpp"
+#include "commands/update.hpp"
 #include "commands/whoami.hpp"
 
 namespace folimar::commands {
@@ -63,7 +67,13 @@ Status run_command(Context& context, cli::Action action) {
             [&](cli::LoginArgs& args) { return run_login(context, args); },
             [&](cli::Logout&) { return run_logout(context); },
             [&](cli::Whoami&) { return run_whoami(context); },
-            [&](cli::BooksArgs&) { return not_available("books"); },
+            [&](cli::BooksArgs& args) {
+                if (args.command && std::holds_alternative<cli::CreateBookArgs>(*args.command)) {
+                    return books::create_book(context,
+                                              std::get<cli::CreateBookArgs>(std::move(*args.command)));
+                }
+                return not_available("books");
+            },
             [&](cli::PreviewArgs&) { return not_available("preview"); },
             [&](cli::PublishArgs&) { return not_available("publish"); },
             [&](cli::JobArgs&) { return not_available("job"); },
@@ -75,11 +85,17 @@ Status run_command(Context& context, cli::Action action) {
             [&](cli::SlugArg& args) { return sales::run_royalties(context, args); },
             [&](cli::SalesArgs& args) { return sales::run_sales(context, args); },
             [&](cli::ReadersArgs& args) { return sales::run_readers(context, args); },
-            [&](cli::CoursesArgs&) { return not_available("courses"); },
-            [&](cli::Bundles&) { return not_available("bundles"); },
-            [&](cli::Tracks&) { return not_available("tracks"); },
+            [&](cli::CoursesArgs& args) { return products::run_courses(context, std::move(args)); },
+            [&](cli::Bundles& bundles) {
+                return products::run_group_create(context, products::ProductType::bundle,
+                                                  std::move(bundles.args));
+            },
+            [&](cli::Tracks& tracks) {
+                return products::run_group_create(context, products::ProductType::track,
+                                                  std::move(tracks.args));
+            },
             [&](cli::ApiArgs& args) { return api::run_api(context, std::move(args)); },
-            [&](cli::UpdateArgs&) { return not_available("update"); },
+            [&](cli::UpdateArgs& args) { return run_update(context, args); },
         },
         action);
 }
