@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "commands/coupons/coupon_mutation.hpp"
 #include "commands/coupons/coupon_prices.hpp"
 #include "commands/coupons/show_coupon.hpp"
-#include "graphql/execute_operation.hpp"
+#include "graphql/author_book.hpp"
 #include "graphql/mutation_payload.hpp"
-#include "graphql/not_found_rule.hpp"
 #include "json/record_reader.hpp"
 
 namespace folimar::commands::coupons {
@@ -22,14 +22,6 @@ struct CliBookPackagesAuthorBook {
     std::string id;
     std::string slug;
     std::vector<BookPackage> packages;
-};
-
-struct CliBookPackagesAuthor {
-    std::optional<CliBookPackagesAuthorBook> book;
-};
-
-struct BookPackagesData {
-    CliBookPackagesAuthor author;
 };
 
 Result<BookPackage, std::string> read_package(const Json& value) {
@@ -49,44 +41,6 @@ Result<CliBookPackagesAuthorBook, std::string> read_book(const Json& value) {
     return record.finish(std::move(book));
 }
 
-Result<CliBookPackagesAuthor, std::string> read_author(const Json& value) {
-    RecordReader record(value, "CliBookPackagesAuthor");
-    CliBookPackagesAuthor author;
-    record.field("book", author.book, read_book);
-    return record.finish(std::move(author));
-}
-
-Result<BookPackagesData, std::string> read_book_packages_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    BookPackagesData data;
-    record.field("author", data.author, read_author);
-    return record.finish(std::move(data));
-}
-
-struct CliCreateCouponAuthor {
-    graphql::MutationPayload new_book_coupon;
-};
-
-struct CreateCouponData {
-    CliCreateCouponAuthor author;
-};
-
-Result<CliCreateCouponAuthor, std::string> read_create_author(const Json& value) {
-    RecordReader record(value, "CliCreateCouponAuthor");
-    CliCreateCouponAuthor author;
-    record.field("newBookCoupon", author.new_book_coupon, [](const Json& payload) {
-        return graphql::read_mutation_payload(payload, "CliCreateCouponAuthorNewBookCoupon");
-    });
-    return record.finish(std::move(author));
-}
-
-Result<CreateCouponData, std::string> read_create_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    CreateCouponData data;
-    record.field("author", data.author, read_create_author);
-    return record.finish(std::move(data));
-}
-
 }  // namespace
 
 Status create_coupon(Context& context, const cli::coupons::CreateArgs& args) {
@@ -101,13 +55,10 @@ Status create_coupon(Context& context, const cli::coupons::CreateArgs& args) {
     FOLIMAR_TRY_ASSIGN(const std::int64_t end, option_day("--end", args.end));
     if (end < start) return fail(usage_error("--end is before --start."));
 
-    FOLIMAR_TRY_ASSIGN(auto packages_response,
-                       graphql::execute_operation(context, graphql::operations::book_packages,
-                                                  Json{{"slug", args.slug}}, read_book_packages_data));
     FOLIMAR_TRY_ASSIGN(
         const CliBookPackagesAuthorBook book,
-        graphql::apply_rule(graphql::NotFoundRule::book(args.slug), std::move(packages_response),
-                            [](BookPackagesData& data) { return std::move(data.author.book); }));
+        graphql::fetch_author_book(context, graphql::operations::book_packages, Json{{"slug", args.slug}},
+                                   args.slug, "CliBookPackagesAuthor", read_book));
     std::vector<CouponPackage> entries;
     entries.reserve(pairs->size());
     for (const PricePair& pair : *pairs) {
@@ -124,10 +75,11 @@ Status create_coupon(Context& context, const cli::coupons::CreateArgs& args) {
                    {"suspended", args.suspended}};
     if (args.max_uses) variables["maxUses"] = *args.max_uses;
     if (args.note) variables["note"] = *args.note;
-    FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(context, graphql::operations::create_coupon,
-                                                                 std::move(variables), read_create_data));
-    FOLIMAR_TRY_ASSIGN(const CreateCouponData data, graphql::take_response_data(std::move(response)));
-    FOLIMAR_TRY(graphql::check_payload(data.author.new_book_coupon, graphql::create_coupon_fallback));
+    FOLIMAR_TRY(
+        send_coupon_mutation(context,
+                             {graphql::operations::create_coupon, "newBookCoupon", "CliCreateCouponAuthor",
+                              "CliCreateCouponAuthorNewBookCoupon", graphql::create_coupon_fallback},
+                             std::move(variables)));
     return show_changed_coupon(context, args.slug, args.code, "Created");
 }
 

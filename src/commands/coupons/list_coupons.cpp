@@ -6,8 +6,7 @@
 
 #include "commands/coupons/coupon_cells.hpp"
 #include "commands/coupons/coupon_record.hpp"
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
+#include "graphql/author_book.hpp"
 #include "json/record_reader.hpp"
 
 namespace folimar::commands::coupons {
@@ -21,34 +20,12 @@ struct CliCouponsAuthorBook {
     std::vector<CliCouponFields> coupons;
 };
 
-struct CliCouponsAuthor {
-    std::optional<CliCouponsAuthorBook> book;
-};
-
-struct ResponseData {
-    CliCouponsAuthor author;
-};
-
 Result<CliCouponsAuthorBook, std::string> read_book(const Json& value) {
     RecordReader record(value, "CliCouponsAuthorBook");
     CliCouponsAuthorBook book;
     record.field("slug", book.slug);
     record.field("coupons", book.coupons, json::list_of(read_coupon_fields));
     return record.finish(std::move(book));
-}
-
-Result<CliCouponsAuthor, std::string> read_author(const Json& value) {
-    RecordReader record(value, "CliCouponsAuthor");
-    CliCouponsAuthor author;
-    record.field("book", author.book, read_book);
-    return record.finish(std::move(author));
-}
-
-Result<ResponseData, std::string> read_response_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    ResponseData data;
-    record.field("author", data.author, read_author);
-    return record.finish(std::move(data));
 }
 
 std::string price_cell(const Json& coupon) {
@@ -75,12 +52,9 @@ output::Row format_coupon_row(const Json& coupon) {
 }
 
 Status list_coupons(Context& context, std::string_view slug) {
-    FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(context, graphql::operations::coupons,
-                                                                 Json{{"slug", slug}}, read_response_data));
-    FOLIMAR_TRY_ASSIGN(
-        const CliCouponsAuthorBook book,
-        graphql::apply_rule(graphql::NotFoundRule::book(std::string(slug)), std::move(response),
-                            [](ResponseData& data) { return std::move(data.author.book); }));
+    FOLIMAR_TRY_ASSIGN(const CliCouponsAuthorBook book,
+                       graphql::fetch_author_book(context, graphql::operations::coupons, Json{{"slug", slug}},
+                                                  slug, "CliCouponsAuthor", read_book));
     Json coupons = Json::array();
     for (const CliCouponFields& coupon : book.coupons) coupons.push_back(coupon_to_json(coupon));
     if (context.json) {

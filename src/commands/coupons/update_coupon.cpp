@@ -6,42 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "commands/coupons/coupon_mutation.hpp"
 #include "commands/coupons/coupon_prices.hpp"
 #include "commands/coupons/fetch_coupon.hpp"
 #include "commands/coupons/show_coupon.hpp"
-#include "graphql/execute_operation.hpp"
 #include "graphql/mutation_payload.hpp"
-#include "json/record_reader.hpp"
 
 namespace folimar::commands::coupons {
 namespace {
 
 using json::Json;
-using json::RecordReader;
-
-struct CliUpdateCouponAuthor {
-    graphql::MutationPayload book_coupon_edit;
-};
-
-struct ResponseData {
-    CliUpdateCouponAuthor author;
-};
-
-Result<CliUpdateCouponAuthor, std::string> read_author(const Json& value) {
-    RecordReader record(value, "CliUpdateCouponAuthor");
-    CliUpdateCouponAuthor author;
-    record.field("bookCouponEdit", author.book_coupon_edit, [](const Json& payload) {
-        return graphql::read_mutation_payload(payload, "CliUpdateCouponAuthorBookCouponEdit");
-    });
-    return record.finish(std::move(author));
-}
-
-Result<ResponseData, std::string> read_response_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    ResponseData data;
-    record.field("author", data.author, read_author);
-    return record.finish(std::move(data));
-}
 
 bool changes_anything(const cli::coupons::UpdateArgs& args, bool has_prices) {
     return has_prices || args.start || args.end || args.max_uses || args.note || args.suspend || args.resume;
@@ -131,10 +105,11 @@ Status update_coupon(Context& context, const cli::coupons::UpdateArgs& args) {
     if (end_date) variables["endDate"] = *end_date;
     if (max_uses) variables["maxUses"] = *max_uses;
     if (note) variables["note"] = *note;
-    FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(context, graphql::operations::update_coupon,
-                                                                 std::move(variables), read_response_data));
-    FOLIMAR_TRY_ASSIGN(const ResponseData data, graphql::take_response_data(std::move(response)));
-    FOLIMAR_TRY(graphql::check_payload(data.author.book_coupon_edit, graphql::update_coupon_fallback));
+    FOLIMAR_TRY(
+        send_coupon_mutation(context,
+                             {graphql::operations::update_coupon, "bookCouponEdit", "CliUpdateCouponAuthor",
+                              "CliUpdateCouponAuthorBookCouponEdit", graphql::update_coupon_fallback},
+                             std::move(variables)));
     return show_changed_coupon(context, args.slug, args.code, "Updated");
 }
 

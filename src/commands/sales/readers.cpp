@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "graphql/author_book.hpp"
 #include "graphql/execute_operation.hpp"
 #include "graphql/not_found_rule.hpp"
 #include "json/record_reader.hpp"
@@ -43,15 +44,10 @@ const auto read_emails = json::list_of(json::read_string);
 
 // CliBookReaderEmails: author.book.customersList.
 Result<Emails> fetch_book_emails(Context& context, const std::string& slug) {
-    const auto read_book =
-        required_field<Emails>("CliBookReaderEmailsAuthorBook", "customersList", read_emails);
-    const auto read_author = optional_field<Emails>("CliBookReaderEmailsAuthor", "book", read_book);
-    const auto read_data = required_field<std::optional<Emails>>("ResponseData", "author", read_author);
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::book_reader_emails,
-                                                  Json{{"slug", slug}}, read_data));
-    return graphql::apply_rule(graphql::NotFoundRule::book(slug), std::move(response),
-                               [](std::optional<Emails>& book) { return std::move(book); });
+    return graphql::fetch_author_book(
+        context, graphql::operations::book_reader_emails, Json{{"slug", slug}}, slug,
+        "CliBookReaderEmailsAuthor",
+        required_field<Emails>("CliBookReaderEmailsAuthorBook", "customersList", read_emails));
 }
 
 // CliAccountReaderEmails: identity.currentUser.readerEmails.
@@ -86,16 +82,11 @@ Result<PossibleReader, std::string> read_possible_reader(const Json& value) {
 
 // CliInterestedReaders: author.book.possibleReaders.
 Result<PossibleReaders> fetch_interested(Context& context, const std::string& slug) {
-    const auto read_book = required_field<PossibleReaders>(
-        "CliInterestedReadersAuthorBook", "possibleReaders", json::list_of(read_possible_reader));
-    const auto read_author = optional_field<PossibleReaders>("CliInterestedReadersAuthor", "book", read_book);
-    const auto read_data =
-        required_field<std::optional<PossibleReaders>>("ResponseData", "author", read_author);
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::interested_readers,
-                                                  Json{{"slug", slug}}, read_data));
-    return graphql::apply_rule(graphql::NotFoundRule::book(slug), std::move(response),
-                               [](std::optional<PossibleReaders>& book) { return std::move(book); });
+    return graphql::fetch_author_book(
+        context, graphql::operations::interested_readers, Json{{"slug", slug}}, slug,
+        "CliInterestedReadersAuthor",
+        required_field<PossibleReaders>("CliInterestedReadersAuthorBook", "possibleReaders",
+                                        json::list_of(read_possible_reader)));
 }
 
 Json optional_json(const std::optional<std::string>& text) {

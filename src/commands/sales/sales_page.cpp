@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
+#include "graphql/author_book.hpp"
 #include "json/record_reader.hpp"
 
 namespace folimar::commands::sales {
@@ -17,14 +16,6 @@ using PurchasedPackage = CliSalesAuthorBookIndividualPurchasesPurchasedPackage;
 
 struct CliSalesAuthorBook {
     std::vector<Purchase> individual_purchases;
-};
-
-struct CliSalesAuthor {
-    std::optional<CliSalesAuthorBook> book;
-};
-
-struct ResponseData {
-    CliSalesAuthor author;
 };
 
 Result<User, std::string> read_user(const Json& value) {
@@ -62,20 +53,6 @@ Result<CliSalesAuthorBook, std::string> read_book(const Json& value) {
     return record.finish(std::move(book));
 }
 
-Result<CliSalesAuthor, std::string> read_author(const Json& value) {
-    RecordReader record(value, "CliSalesAuthor");
-    CliSalesAuthor author;
-    record.field("book", author.book, read_book);
-    return record.finish(std::move(author));
-}
-
-Result<ResponseData, std::string> read_response_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    ResponseData data;
-    record.field("author", data.author, read_author);
-    return record.finish(std::move(data));
-}
-
 }  // namespace
 
 Result<std::vector<Purchase>> fetch_sales_page(Context& context, std::string_view slug, std::uint32_t page,
@@ -84,12 +61,9 @@ Result<std::vector<Purchase>> fetch_sales_page(Context& context, std::string_vie
                    {"limit", sales_page_size},
                    {"offset", static_cast<std::int64_t>(page) * sales_page_size - sales_page_size}};
     if (email) variables["email"] = *email;
-    FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(context, graphql::operations::sales,
-                                                                 std::move(variables), read_response_data));
-    FOLIMAR_TRY_ASSIGN(
-        CliSalesAuthorBook book,
-        graphql::apply_rule(graphql::NotFoundRule::book(std::string(slug)), std::move(response),
-                            [](ResponseData& data) { return std::move(data.author.book); }));
+    FOLIMAR_TRY_ASSIGN(CliSalesAuthorBook book,
+                       graphql::fetch_author_book(context, graphql::operations::sales, std::move(variables),
+                                                  slug, "CliSalesAuthor", read_book));
     // The service's answer is not trusted to hide an address the buyer
     // keeps to themselves.
     for (Purchase& purchase : book.individual_purchases) {
