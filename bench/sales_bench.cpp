@@ -28,11 +28,15 @@ using json::Json;
 
 volatile sig_atomic_t stop_requested = 0;
 
+std::string numbered(std::string prefix, int n, std::string_view suffix = "") {
+    return prefix.append(std::to_string(n)).append(suffix);
+}
+
 Json full_page() {
     Json purchases = Json::array();
     for (int i = 0; i < 50; ++i) {
         const bool share = i % 2 == 0;
-        purchases.push_back(Json{{"id", "purchase-" + std::to_string(i)},
+        purchases.push_back(Json{{"id", numbered("purchase-", i)},
                                  {"authorRoyalties", 3.75},
                                  {"state", "paid"},
                                  {"payableAt", "2024-05-31T00:00:00Z"},
@@ -40,7 +44,7 @@ Json full_page() {
                                   {{"id", "package-1"},
                                    {"free", false},
                                    {"shareEmailWithAuthor", share},
-                                   {"user", {{"email", "reader" + std::to_string(i) + "@example.com"}}}}}});
+                                   {"user", {{"email", numbered("reader", i, "@example.com")}}}}}});
     }
     return Json{{"data", {{"author", {{"book", {{"individualPurchases", purchases}}}}}}}};
 }
@@ -63,7 +67,7 @@ int bodies(const std::string& dir, const std::string& slug, int pages) {
         const Json request{{"query", graphql::document(sales.document)},
                            {"operationName", sales.name},
                            {"variables", {{"slug", slug}, {"limit", 50}, {"offset", (page - 1) * 50}}}};
-        std::ofstream(dir + "/page-" + std::to_string(page) + ".json") << json::compact(request);
+        std::ofstream(numbered(dir + "/page-", page, ".json")) << json::compact(request);
     }
     return 0;
 }

@@ -17,9 +17,14 @@ Json book_data(Json book) {
     return Json{{"data", {{"author", {{"book", std::move(book)}}}}}};
 }
 
+// prefix, n, suffix: "reader3@example.com".
+std::string numbered(std::string prefix, int n, std::string_view suffix = "") {
+    return prefix.append(std::to_string(n)).append(suffix);
+}
+
 Json purchase(int n, bool share) {
     return Json{
-        {"id", "p" + std::to_string(n)},
+        {"id", numbered("p", n)},
         {"authorRoyalties", 1.25},
         {"state", "paid"},
         {"payableAt", "2024-05-31T00:00:00Z"},
@@ -27,8 +32,7 @@ Json purchase(int n, bool share) {
          {{"id", "book"},
           {"free", false},
           {"shareEmailWithAuthor", share},
-          {"user",
-           {{"email", share ? "reader" + std::to_string(n) + "@example.com" : "hidden@example.com"}}}}}};
+          {"user", {{"email", share ? numbered("reader", n, "@example.com") : "hidden@example.com"}}}}}};
 }
 
 Json sales_page(int count) {

@@ -24,9 +24,10 @@ Result<std::vector<Purchase>> fetch_every_page(Context& context, const cli::Sale
                          std::make_move_iterator(found.end()));
         if (short_page) break;
         if (page == sales_page_cap) {
-            output::print_status(context.system, "Stopped after " + std::to_string(sales_page_cap) +
-                                                     " pages (" + std::to_string(purchases.size()) +
-                                                     " purchases); there may be more.");
+            std::string line = "Stopped after ";
+            line.append(std::to_string(sales_page_cap)).append(" pages (");
+            line.append(std::to_string(purchases.size())).append(" purchases); there may be more.");
+            output::print_status(context.system, line);
             break;
         }
     }
@@ -65,10 +66,12 @@ output::Row purchase_row(const Purchase& purchase) {
 // The hint after a full page. The page after the largest one --page takes
 // can't be asked for, so that page gets no suggestion.
 std::string next_page_hint(std::uint32_t page) {
-    if (page == std::numeric_limits<std::uint32_t>::max())
-        return "Showing page " + std::to_string(page) + ".";
-    return "Showing page " + std::to_string(page) + ". Use --page " + std::to_string(page + 1) +
-           " for more, or --all.";
+    std::string hint = "Showing page ";
+    hint.append(std::to_string(page)).append(".");
+    if (page < std::numeric_limits<std::uint32_t>::max()) {
+        hint.append(" Use --page ").append(std::to_string(page + 1)).append(" for more, or --all.");
+    }
+    return hint;
 }
 
 }  // namespace
