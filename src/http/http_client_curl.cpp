@@ -211,7 +211,8 @@ public:
 
         if (transfer.stream_error)
             return Unexpected(TransportError{Kind::failed, std::move(*transfer.stream_error)});
-        const std::string detail = error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code);
+        const std::string detail =
+            library_failure_text(error_text[0] != '\0' ? error_text : curl_easy_strerror(code), proxies_);
         if (!transfer.headers_done) {
             if (code == CURLE_OPERATION_TIMEDOUT) return Unexpected(TransportError{Kind::timed_out, detail});
             // libcurl takes a connection closed inside the head for a
