@@ -92,6 +92,7 @@ TEST_F(ConfigFile, AnythingWrongReadsAsEmpty) {
         R"({"hosts": {"a": {"username": 5}}})",
         R"({"hosts": {"a": []}, "update_check": [1, "v", 2, 3]})",
         R"({"hosts": {"a": {}}} trailing)",
+        std::string("{\"hosts\": {\"a\": {}}}\0", 21),
         "{\"hosts\": {\"a\": {\"username\": \"\xff\"}}}",
         R"({"x": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
     };

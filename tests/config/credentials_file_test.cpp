@@ -114,6 +114,8 @@ TEST_F(CredentialsFileTest, RefusesWhatIsNotTheRecord) {
         {"", "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal at line 1 column 1"},
         {"{}\n{}", "syntax error while parsing value - unexpected '{'; expected end of input at line 2 column 1"},
         {std::string(300, '['), "nesting deeper than 256 levels at line 1 column 257"},
+        {std::string("{\"hosts\": {}}\n\0garbage", 22),
+         "syntax error while parsing value - unexpected NUL byte; expected end of input at line 2 column 1"},
     };
     for (const auto& [text, reason] : cases) {
         SCOPED_TRACE(text.substr(0, 60));
