@@ -58,7 +58,7 @@ void put_optional(OrderedJson& object, const char* key, const std::optional<Valu
 
 Config load_config(const std::filesystem::path& config_dir) {
     // Every problem reads as the empty Config; the next save replaces the file.
-    const auto text = read_text_file(config_dir / config_file_name);
+    const auto text = read_regular_text_file(config_dir / config_file_name);
     if (!text) return Config{};
     auto config = read_config(*text);
     if (!config) return Config{};

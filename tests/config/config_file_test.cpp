@@ -109,6 +109,14 @@ TEST_F(ConfigFile, MissingOrUnreadableReadsAsEmpty) {
     EXPECT_EQ(load_config(dir.path()), Config{});
 }
 
+TEST_F(ConfigFile, AnythingButARegularFileReadsAsEmpty) {
+    ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0);
+    EXPECT_EQ(load_config(dir.path()), Config{});
+    std::filesystem::remove(path());
+    std::filesystem::create_symlink("/dev/zero", path());
+    EXPECT_EQ(load_config(dir.path()), Config{});
+}
+
 TEST_F(ConfigFile, SaveCreatesMissingFoldersWithDefaultPermissions) {
     const mode_t previous = ::umask(022);
     const auto nested = dir / "a" / "b" / "config.json";

@@ -140,6 +140,20 @@ TEST_F(CredentialsFileTest, UnreadableFileIsAnError) {
     EXPECT_EQ(loaded.error(), general_error("Couldn't read " + path().string() + ": Is a directory"));
 }
 
+// A FIFO would block the read for ever and a device may never end.
+TEST_F(CredentialsFileTest, OnlyARegularFileIsRead) {
+    ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0);
+    auto loaded = load_credentials(path());
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error(), general_error("Couldn't read " + path().string() + ": not a regular file"));
+
+    fs::remove(path());
+    fs::create_symlink("/dev/zero", path());
+    loaded = load_credentials(path());
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error(), general_error("Couldn't read " + path().string() + ": not a regular file"));
+}
+
 // A write that fails half-way must leave the stored keys as they were.
 TEST_F(CredentialsFileTest, FailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(save_credentials(path(), with_keys({{"localhost", "precious"}})).has_value());
