@@ -5,8 +5,12 @@
 #include <variant>
 
 #include "commands/api/api_command.hpp"
+#include "commands/books/create.hpp"
 #include "commands/login.hpp"
 #include "commands/logout.hpp"
+#include "commands/products/courses.hpp"
+#include "commands/products/group_create.hpp"
+#include "commands/update.hpp"
 #include "commands/whoami.hpp"
 
 namespace folimar::commands {
@@ -35,7 +39,13 @@ Status run_command(Context& context, cli::Action action) {
             [&](cli::LoginArgs& args) { return run_login(context, args); },
             [&](cli::Logout&) { return run_logout(context); },
             [&](cli::Whoami&) { return run_whoami(context); },
-            [&](cli::BooksArgs&) { return not_available("books"); },
+            [&](cli::BooksArgs& args) {
+                if (args.command && std::holds_alternative<cli::CreateBookArgs>(*args.command)) {
+                    return books::create_book(context,
+                                              std::get<cli::CreateBookArgs>(std::move(*args.command)));
+                }
+                return not_available("books");
+            },
             [&](cli::PreviewArgs&) { return not_available("preview"); },
             [&](cli::PublishArgs&) { return not_available("publish"); },
             [&](cli::JobArgs&) { return not_available("job"); },
@@ -47,11 +57,17 @@ Status run_command(Context& context, cli::Action action) {
             [&](cli::SlugArg&) { return not_available("royalties"); },
             [&](cli::SalesArgs&) { return not_available("sales"); },
             [&](cli::ReadersArgs&) { return not_available("readers"); },
-            [&](cli::CoursesArgs&) { return not_available("courses"); },
-            [&](cli::Bundles&) { return not_available("bundles"); },
-            [&](cli::Tracks&) { return not_available("tracks"); },
+            [&](cli::CoursesArgs& args) { return products::run_courses(context, std::move(args)); },
+            [&](cli::Bundles& bundles) {
+                return products::run_group_create(context, products::ProductType::bundle,
+                                                  std::move(bundles.args));
+            },
+            [&](cli::Tracks& tracks) {
+                return products::run_group_create(context, products::ProductType::track,
+                                                  std::move(tracks.args));
+            },
             [&](cli::ApiArgs& args) { return api::run_api(context, std::move(args)); },
-            [&](cli::UpdateArgs&) { return not_available("update"); },
+            [&](cli::UpdateArgs& args) { return run_update(context, args); },
         },
         action);
 }

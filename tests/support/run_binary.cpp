@@ -28,8 +28,8 @@ struct Pipe {
 
 // posix_spawn can't set a resource limit, so a limited child is forked;
 // between fork and exec it calls only async-signal-safe functions.
-int spawn_limited(pid_t& pid, const Pipe& in, const Pipe& out, const Pipe& err, char* const* argv,
-                  char* const* envp, std::uint64_t max_file_bytes) {
+int spawn_limited(pid_t& pid, const std::string& program, const Pipe& in, const Pipe& out, const Pipe& err,
+                  char* const* argv, char* const* envp, std::uint64_t max_file_bytes) {
     pid = ::fork();
     if (pid < 0) return errno;
     if (pid == 0) {
@@ -41,17 +41,18 @@ int spawn_limited(pid_t& pid, const Pipe& in, const Pipe& out, const Pipe& err, 
         ::sigaction(SIGXFSZ, &default_action, nullptr);
         const rlimit limit{max_file_bytes, max_file_bytes};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-        ::execve(FOLIMAR_BINARY, argv, envp);
+        ::execve(program.c_str(), argv, envp);
         ::_exit(127);
     }
     return 0;
 }
 
-ProcessResult run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                  const std::string& stdin_text, std::optional<std::uint64_t> max_file_bytes) {
+ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& env, const std::string& stdin_text,
+                  std::optional<std::uint64_t> max_file_bytes) {
     Pipe in, out, err;
 
-    std::vector<std::string> argv_text{FOLIMAR_BINARY};
+    std::vector<std::string> argv_text{program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argv_text) argv.push_back(arg.data());
@@ -65,20 +66,20 @@ ProcessResult run(const std::vector<std::string>& args, const std::map<std::stri
     pid_t pid = 0;
     int spawned = 0;
     if (max_file_bytes) {
-        spawned = spawn_limited(pid, in, out, err, argv.data(), envp.data(), *max_file_bytes);
+        spawned = spawn_limited(pid, program, in, out, err, argv.data(), envp.data(), *max_file_bytes);
     } else {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in.read_end, 0);
         posix_spawn_file_actions_adddup2(&actions, out.write_end, 1);
         posix_spawn_file_actions_adddup2(&actions, err.write_end, 2);
-        spawned = posix_spawn(&pid, FOLIMAR_BINARY, &actions, nullptr, argv.data(), envp.data());
+        spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
     }
     close(in.read_end);
     close(out.write_end);
     close(err.write_end);
-    if (spawned != 0) throw std::runtime_error("couldn't start " FOLIMAR_BINARY);
+    if (spawned != 0) throw std::runtime_error("couldn't start " + program);
 
     // Feed stdin and drain both outputs together so no pipe fills up.
     signal(SIGPIPE, SIG_IGN);
@@ -124,13 +125,18 @@ ProcessResult run(const std::vector<std::string>& args, const std::map<std::stri
 
 ProcessResult run_folimar(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                           const std::string& stdin_text) {
-    return run(args, env, stdin_text, std::nullopt);
+    return run(FOLIMAR_BINARY, args, env, stdin_text, std::nullopt);
+}
+
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env, const std::string& stdin_text) {
+    return run(program, args, env, stdin_text, std::nullopt);
 }
 
 ProcessResult run_folimar_with_file_size_limit(const std::vector<std::string>& args,
                                                const std::map<std::string, std::string>& env,
                                                const std::string& stdin_text, std::uint64_t max_file_bytes) {
-    return run(args, env, stdin_text, max_file_bytes);
+    return run(FOLIMAR_BINARY, args, env, stdin_text, max_file_bytes);
 }
 
 }  // namespace folimar::testing

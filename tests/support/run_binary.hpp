@@ -25,4 +25,8 @@ ProcessResult run_folimar_with_file_size_limit(const std::vector<std::string>& a
                                                const std::map<std::string, std::string>& env,
                                                const std::string& stdin_text, std::uint64_t max_file_bytes);
 
+// The same for another program, such as a copy of folimar.
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env, const std::string& stdin_text = "");
+
 }  // namespace folimar::testing
