@@ -83,7 +83,8 @@ Result<JobReport> fetch_job(Context& context, std::string_view slug) {
 std::string job_status_line(const CliJobAuthorBookMostRecentJobStatus& status) {
     std::string line;
     if (status.progress && status.total && *status.progress > 0 && *status.total > 0) {
-        line = "[" + std::to_string(*status.progress) + "/" + std::to_string(*status.total) + "] ";
+        line.append("[").append(std::to_string(*status.progress)).append("/");
+        line.append(std::to_string(*status.total)).append("] ");
     }
     line.append(status.step && !status.step->empty() ? *status.step : status.status);
     return line;
