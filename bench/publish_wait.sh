@@ -11,25 +11,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_BENCH=ON -DFOLIMAR_TESTS=OFF >/dev/null
-cmake --build "$build" --target publish_wait_bench folimar >/dev/null
+source bench/service.sh
+build_bench publish_wait_bench folimar
 folimar="$build/folimar"
-
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 running_polls=4
 polls=$((running_polls + 1))
-"$build/bench/publish_wait_bench" serve "$work/port" "$running_polls" &
-server_pid=$!
-for _ in $(seq 100); do [[ -s $work/port ]] && break; sleep 0.05; done
-host="http://127.0.0.1:$(cat "$work/port")"
+start_service "$build/bench/publish_wait_bench" serve "$running_polls"
 
 # "wall_seconds cpu_milliseconds peak_rss_kib" of one whole run; the CPU
 # time is the kernel's account of the process (wait4), finer than

@@ -12,29 +12,17 @@ cd "$(dirname "$0")/.."
 
 size_mib=${1:-400}
 rounds=${2:-3}
-build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_BENCH=ON -DFOLIMAR_TESTS=OFF >/dev/null
-cmake --build "$build" --target upload_bench folimar >/dev/null
+source bench/service.sh
+build_bench upload_bench folimar
 bench="$build/bench/upload_bench"
 folimar="$build/folimar"
-
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # Random bytes, so nothing on the way can shortcut zeros.
 head -c "$((size_mib * 1024 * 1024))" /dev/urandom >"$work/big.pdf"
 head -c "$((16 * 1024 * 1024))" /dev/urandom >"$work/small.pdf"
 cat "$work/big.pdf" >/dev/null  # into the page cache for every contender
 
-"$bench" serve "$work/port" &
-server_pid=$!
-for _ in $(seq 100); do [[ -s $work/port ]] && break; sleep 0.05; done
-host="http://127.0.0.1:$(cat "$work/port")"
+start_service "$bench" serve
 url="$host/bench/upload.json"
 
 # All are timed the same way, as whole processes: "seconds peak_rss_kib"

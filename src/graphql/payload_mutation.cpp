@@ -1,25 +1,15 @@
 #include "graphql/payload_mutation.hpp"
 
+#include "graphql/answer_records.hpp"
 #include "graphql/execute_operation.hpp"
 #include "json/record_reader.hpp"
 
 namespace folimar::graphql {
-namespace {
-
-std::string capitalized(std::string_view name) {
-    std::string word(name);
-    if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 'a' + 'A');
-    return word;
-}
-
-}  // namespace
 
 Result<MutationPayload, std::string> read_payload_at(const json::Json& data, std::string_view operation_name,
                                                      PayloadPath path) {
-    std::string outer_record(operation_name);
-    outer_record.append(capitalized(path.outer));
-    std::string payload_record = outer_record;
-    payload_record.append(capitalized(path.field));
+    const std::string outer_record = record_name(operation_name, {path.outer});
+    const std::string payload_record = record_name(operation_name, {path.outer, path.field});
 
     const auto read_payload = [&payload_record](const json::Json& value) {
         return read_mutation_payload(value, payload_record);

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
+#include "graphql/author_book.hpp"
 #include "json/record_reader.hpp"
 
 namespace folimar::jobs {
@@ -11,14 +10,6 @@ namespace {
 
 using json::Json;
 using json::RecordReader;
-
-struct CliJobAuthor {
-    std::optional<CliJobAuthorBook> book;
-};
-
-struct ResponseData {
-    CliJobAuthor author;
-};
 
 Result<CliJobAuthorBookMostRecentJobStatus, std::string> read_status(const Json& value) {
     RecordReader record(value, "CliJobAuthorBookMostRecentJobStatus");
@@ -49,33 +40,21 @@ Result<CliJobAuthorBook, std::string> read_book(const Json& value) {
     return record.finish(std::move(book));
 }
 
-Result<CliJobAuthor, std::string> read_author(const Json& value) {
-    RecordReader record(value, "CliJobAuthor");
-    CliJobAuthor author;
-    record.field("book", author.book, read_book);
-    return record.finish(std::move(author));
-}
-
-Result<ResponseData, std::string> read_response_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    ResponseData data;
-    record.field("author", data.author, read_author);
-    return record.finish(std::move(data));
-}
-
 }  // namespace
 
 Result<JobReport> fetch_job(Context& context, std::string_view slug) {
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::job,
-                                                  Json{{"slug", std::string(slug)}}, read_response_data));
+    const auto read = [](const Json& data) {
+        return graphql::read_optional_at(data, "CliJob", "author", "book", read_book);
+    };
+    FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(context, graphql::operations::job,
+                                                                 Json{{"slug", std::string(slug)}}, read));
     // Such an error is about the job's part of the answer only; the book
     // and its build error still read.
     const bool job_errors = std::erase_if(response.errors, graphql::is_job_error) > 0;
     FOLIMAR_TRY_ASSIGN(
         CliJobAuthorBook book,
         graphql::apply_rule(graphql::NotFoundRule::book(std::string(slug)), std::move(response),
-                            [](ResponseData& data) { return std::move(data.author.book); }));
+                            [](std::optional<CliJobAuthorBook>& book) { return std::move(book); }));
     const bool job_unreported = job_errors && !book.most_recent_job;
     return JobReport{std::move(book), job_unreported};
 }

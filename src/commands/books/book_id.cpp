@@ -1,10 +1,8 @@
 #include "commands/books/book_id.hpp"
 
-#include <optional>
 #include <utility>
 
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
+#include "graphql/author_book.hpp"
 #include "json/record_reader.hpp"
 
 namespace folimar::commands::books {
@@ -13,10 +11,6 @@ namespace {
 using json::Json;
 using json::RecordReader;
 
-struct CliBookIdAuthor {
-    std::optional<std::string> book_id;  // book.id; absent when there is no book
-};
-
 Result<std::string, std::string> read_book(const Json& value) {
     RecordReader record(value, "CliBookIdAuthorBook");
     std::string id;
@@ -24,28 +18,10 @@ Result<std::string, std::string> read_book(const Json& value) {
     return record.finish(std::move(id));
 }
 
-Result<CliBookIdAuthor, std::string> read_author(const Json& value) {
-    RecordReader record(value, "CliBookIdAuthor");
-    CliBookIdAuthor author;
-    record.field("book", author.book_id, read_book);
-    return record.finish(std::move(author));
-}
-
-Result<CliBookIdAuthor, std::string> read_response_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    CliBookIdAuthor author;
-    record.field("author", author, read_author);
-    return record.finish(std::move(author));
-}
-
 }  // namespace
 
 Result<std::string> fetch_book_id(Context& context, std::string_view slug) {
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::book_id,
-                                                  Json{{"slug", std::string(slug)}}, read_response_data));
-    return graphql::apply_rule(graphql::NotFoundRule::book(std::string(slug)), std::move(response),
-                               [](CliBookIdAuthor& author) { return std::move(author.book_id); });
+    return graphql::fetch_author_book(context, graphql::operations::book_id, slug, read_book);
 }
 
 }  // namespace folimar::commands::books

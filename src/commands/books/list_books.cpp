@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphql/answer_records.hpp"
 #include "graphql/execute_operation.hpp"
 #include "graphql/not_found_rule.hpp"
 #include "json/record_reader.hpp"
@@ -30,14 +31,6 @@ struct CliBookListFields {
 // The four lists in the order of the state values.
 using CliBooksIdentityCurrentUser = std::array<std::vector<CliBookListFields>, 4>;
 
-struct CliBooksIdentity {
-    std::optional<CliBooksIdentityCurrentUser> current_user;
-};
-
-struct ResponseData {
-    CliBooksIdentity identity;
-};
-
 Result<CliBookListFields, std::string> read_book(const Json& value) {
     RecordReader record(value, "CliBookListFields");
     CliBookListFields book;
@@ -59,20 +52,6 @@ Result<CliBooksIdentityCurrentUser, std::string> read_current_user(const Json& v
     record.field("stealthed", lists[2], json::list_of(read_book));
     record.field("retired", lists[3], json::list_of(read_book));
     return record.finish(std::move(lists));
-}
-
-Result<CliBooksIdentity, std::string> read_identity(const Json& value) {
-    RecordReader record(value, "CliBooksIdentity");
-    CliBooksIdentity identity;
-    record.field("currentUser", identity.current_user, read_current_user);
-    return record.finish(std::move(identity));
-}
-
-Result<ResponseData, std::string> read_response_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    ResponseData data;
-    record.field("identity", data.identity, read_identity);
-    return record.finish(std::move(data));
 }
 
 // A book listed under two states is shown once, under the first.
@@ -106,12 +85,15 @@ Json book_to_json(const CliBookListFields& book) {
 }  // namespace
 
 Status list_books(Context& context, std::optional<cli::BookState> state) {
-    FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(context, graphql::operations::books,
-                                                                 Json(nullptr), read_response_data));
-    FOLIMAR_TRY_ASSIGN(
-        CliBooksIdentityCurrentUser lists,
-        graphql::apply_rule(graphql::NotFoundRule::identity(), std::move(response),
-                            [](ResponseData& data) { return std::move(data.identity.current_user); }));
+    const auto read = [](const Json& data) {
+        return graphql::read_optional_at(data, "CliBooks", "identity", "currentUser", read_current_user);
+    };
+    FOLIMAR_TRY_ASSIGN(auto response,
+                       graphql::execute_operation(context, graphql::operations::books, Json(nullptr), read));
+    FOLIMAR_TRY_ASSIGN(CliBooksIdentityCurrentUser lists,
+                       graphql::apply_rule(
+                           graphql::NotFoundRule::identity(), std::move(response),
+                           [](std::optional<CliBooksIdentityCurrentUser>& user) { return std::move(user); }));
     const std::vector<CliBookListFields> books = kept_books(std::move(lists), state);
     if (context.json) {
         Json array = Json::array();

@@ -3,8 +3,7 @@
 #include <utility>
 
 #include "context/argument_text.hpp"
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
+#include "graphql/author_book.hpp"
 #include "graphql/payload_mutation.hpp"
 #include "jobs/follow_job.hpp"
 #include "json/record_reader.hpp"
@@ -22,38 +21,12 @@ struct CliBookForPublishAuthorBook {
     bool enable_html_version = false;
 };
 
-struct CliBookForPublishAuthor {
-    std::optional<CliBookForPublishAuthorBook> book;
-};
-
 Result<CliBookForPublishAuthorBook, std::string> read_book(const Json& value) {
     RecordReader record(value, "CliBookForPublishAuthorBook");
     CliBookForPublishAuthorBook book;
     record.field("id", book.id);
     record.field("enableHtmlVersion", book.enable_html_version);
     return record.finish(std::move(book));
-}
-
-Result<CliBookForPublishAuthor, std::string> read_author(const Json& value) {
-    RecordReader record(value, "CliBookForPublishAuthor");
-    CliBookForPublishAuthor author;
-    record.field("book", author.book, read_book);
-    return record.finish(std::move(author));
-}
-
-Result<CliBookForPublishAuthor, std::string> read_response_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    CliBookForPublishAuthor author;
-    record.field("author", author, read_author);
-    return record.finish(std::move(author));
-}
-
-Result<CliBookForPublishAuthorBook> fetch_book_for_publish(Context& context, const std::string& slug) {
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::book_for_publish,
-                                                  Json{{"slug", slug}}, read_response_data));
-    return graphql::apply_rule(graphql::NotFoundRule::book(slug), std::move(response),
-                               [](CliBookForPublishAuthor& author) { return std::move(author.book); });
 }
 
 }  // namespace
@@ -80,7 +53,9 @@ json::Json publish_variables(const cli::PublishArgs& args, const std::string& bo
 Status run_publish(Context& context, cli::PublishArgs args) {
     FOLIMAR_TRY_ASSIGN(const std::optional<std::string> release_notes,
                        optional_text(context.system, args.release_notes, args.release_notes_file));
-    FOLIMAR_TRY_ASSIGN(const CliBookForPublishAuthorBook book, fetch_book_for_publish(context, args.slug));
+    FOLIMAR_TRY_ASSIGN(
+        const CliBookForPublishAuthorBook book,
+        graphql::fetch_author_book(context, graphql::operations::book_for_publish, args.slug, read_book));
     FOLIMAR_TRY(graphql::run_payload_mutation(
         context, graphql::operations::publish_book,
         publish_variables(args, book.id, book.enable_html_version, release_notes),

@@ -4,8 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
+#include "graphql/author_book.hpp"
 #include "json/record_reader.hpp"
 #include "output/print.hpp"
 
@@ -14,12 +13,6 @@ namespace {
 
 using json::Json;
 using json::RecordReader;
-
-// CliBookAuthorBook, kept as the JSON object that both outputs read: the
-// reader checks every field's type and fills the object as it goes.
-struct CliBookAuthor {
-    std::optional<Json> book;
-};
 
 template <class T>
 void copy_field(RecordReader& record, Json& book, std::string_view name, bool required) {
@@ -34,6 +27,8 @@ void copy_field(RecordReader& record, Json& book, std::string_view name, bool re
     }
 }
 
+// CliBookAuthorBook, kept as the JSON object that both outputs read: the
+// reader checks every field's type and fills the object as it goes.
 Result<Json, std::string> read_book(const Json& value) {
     RecordReader record(value, "CliBookAuthorBook");
     Json book = Json::object();
@@ -59,20 +54,6 @@ Result<Json, std::string> read_book(const Json& value) {
     return record.finish(std::move(book));
 }
 
-Result<CliBookAuthor, std::string> read_author(const Json& value) {
-    RecordReader record(value, "CliBookAuthor");
-    CliBookAuthor author;
-    record.field("book", author.book, read_book);
-    return record.finish(std::move(author));
-}
-
-Result<CliBookAuthor, std::string> read_response_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    CliBookAuthor author;
-    record.field("author", author, read_author);
-    return record.finish(std::move(author));
-}
-
 const Json& member(const Json& book, std::string_view key) {
     static const Json null;
     const auto found = book.find(key);
@@ -96,12 +77,8 @@ std::string published_pair(const json::Json& book, std::string_view value_key,
 }
 
 Status view_book(Context& context, const cli::View& args) {
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::book,
-                                                  Json{{"slug", args.slug}}, read_response_data));
     FOLIMAR_TRY_ASSIGN(const Json book,
-                       graphql::apply_rule(graphql::NotFoundRule::book(args.slug), std::move(response),
-                                           [](CliBookAuthor& author) { return std::move(author.book); }));
+                       graphql::fetch_author_book(context, graphql::operations::book, args.slug, read_book));
     const auto write = output::stdout_writer(context.system);
     if (context.json) {
         output::print_json(write, book);

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
+#include "graphql/author_book.hpp"
 #include "json/record_reader.hpp"
 
 namespace folimar::commands::state {
@@ -11,10 +10,6 @@ namespace {
 
 using json::Json;
 using json::RecordReader;
-
-struct CliRetireStatusAuthor {
-    std::optional<CliRetireStatusAuthorBook> book;
-};
 
 Result<CliRetireStatusAuthorBookMostRecentJobStatus, std::string> read_status(const Json& value) {
     RecordReader record(value, "CliRetireStatusAuthorBookMostRecentJobStatus");
@@ -42,28 +37,11 @@ Result<CliRetireStatusAuthorBook, std::string> read_book(const Json& value) {
     return record.finish(std::move(book));
 }
 
-Result<CliRetireStatusAuthor, std::string> read_author(const Json& value) {
-    RecordReader record(value, "CliRetireStatusAuthor");
-    CliRetireStatusAuthor author;
-    record.field("book", author.book, read_book);
-    return record.finish(std::move(author));
-}
-
-Result<CliRetireStatusAuthor, std::string> read_response_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    CliRetireStatusAuthor author;
-    record.field("author", author, read_author);
-    return record.finish(std::move(author));
-}
-
 }  // namespace
 
 Result<CliRetireStatusAuthorBook> fetch_retire_status(Context& context, std::string_view slug) {
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::retire_status,
-                                                  Json{{"slug", std::string(slug)}}, read_response_data));
-    return graphql::apply_rule(graphql::NotFoundRule::book_and_job(std::string(slug)), std::move(response),
-                               [](CliRetireStatusAuthor& author) { return std::move(author.book); });
+    return graphql::fetch_author_book(context, graphql::operations::retire_status, slug, read_book,
+                                      /*set_aside_job_errors=*/true);
 }
 
 }  // namespace folimar::commands::state
