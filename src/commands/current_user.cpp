@@ -30,8 +30,9 @@ Result<CliWhoamiIdentityCurrentUser> fetch_current_user(Context& context) {
     };
     FOLIMAR_TRY_ASSIGN(auto response,
                        graphql::execute_operation(context, graphql::operations::whoami, Json(nullptr), read));
-    return graphql::apply_rule(graphql::NotFoundRule::identity(), std::move(response),
-                               [](std::optional<CliWhoamiIdentityCurrentUser>& user) { return std::move(user); });
+    return graphql::apply_rule(
+        graphql::NotFoundRule::identity(), std::move(response),
+        [](std::optional<CliWhoamiIdentityCurrentUser>& user) { return std::move(user); });
 }
 
 }  // namespace folimar::commands
