@@ -31,18 +31,23 @@ Result<std::optional<RecordOf<Read>>, std::string> read_optional_at(const json::
                                                                     std::string_view outer,
                                                                     std::string_view inner,
                                                                     const Read& read) {
-    using Inner = std::optional<RecordOf<Read>>;
+    // The outer record is held in a struct, not an optional, so the reader
+    // refuses a null one rather than reading it as absent.
+    struct Outer {
+        std::optional<RecordOf<Read>> inner;
+    };
     const std::string outer_record = record_name(operation_name, {outer});
     const auto read_outer = [&](const json::Json& value) {
         json::RecordReader record(value, outer_record);
-        Inner found;
-        record.field(inner, found, read);
+        Outer found;
+        record.field(inner, found.inner, read);
         return record.finish(std::move(found));
     };
     json::RecordReader record(data, "ResponseData");
-    Inner found;
+    Outer found;
     record.field(outer, found, read_outer);
-    return record.finish(std::move(found));
+    if (auto problem = record.error()) return Unexpected(std::move(*problem));
+    return std::move(found.inner);
 }
 
 }  // namespace folimar::graphql
