@@ -11,7 +11,10 @@
 #include "commands/job.hpp"
 #include "commands/login.hpp"
 #include "commands/logout.hpp"
+#include "commands/products/courses.hpp"
+#include "commands/products/group_create.hpp"
 #include "commands/state/change_book_state.hpp"
+#include "commands/update.hpp"
 #include "commands/upload.hpp"
 #include "commands/whoami.hpp"
 
@@ -57,11 +60,17 @@ Status run_command(Context& context, cli::Action action) {
             [&](cli::SlugArg&) { return not_available("royalties"); },
             [&](cli::SalesArgs&) { return not_available("sales"); },
             [&](cli::ReadersArgs&) { return not_available("readers"); },
-            [&](cli::CoursesArgs&) { return not_available("courses"); },
-            [&](cli::Bundles&) { return not_available("bundles"); },
-            [&](cli::Tracks&) { return not_available("tracks"); },
+            [&](cli::CoursesArgs& args) { return products::run_courses(context, std::move(args)); },
+            [&](cli::Bundles& bundles) {
+                return products::run_group_create(context, products::ProductType::bundle,
+                                                  std::move(bundles.args));
+            },
+            [&](cli::Tracks& tracks) {
+                return products::run_group_create(context, products::ProductType::track,
+                                                  std::move(tracks.args));
+            },
             [&](cli::ApiArgs& args) { return api::run_api(context, std::move(args)); },
-            [&](cli::UpdateArgs&) { return not_available("update"); },
+            [&](cli::UpdateArgs& args) { return run_update(context, args); },
         },
         action);
 }

@@ -58,10 +58,17 @@ void put_optional(OrderedJson& object, const char* key, const std::optional<Valu
 
 Config load_config(const std::filesystem::path& config_dir) {
     // Every problem reads as the empty Config; the next save replaces the file.
+    return load_config_if_sound(config_dir).value_or(Config{});
+}
+
+std::optional<Config> load_config_if_sound(const std::filesystem::path& config_dir) {
     const auto text = read_text_file(config_dir / config_file_name);
-    if (!text) return Config{};
+    if (!text) {
+        if (text.error().not_found) return Config{};
+        return std::nullopt;
+    }
     auto config = read_config(*text);
-    if (!config) return Config{};
+    if (!config) return std::nullopt;
     return std::move(config).value();
 }
 

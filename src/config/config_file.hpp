@@ -41,6 +41,11 @@ inline constexpr const char* config_file_name = "config.json";
 // invalid file gives the empty Config.
 Config load_config(const std::filesystem::path& config_dir);
 
+// Like load_config, but tells a config.json that exists and could not be
+// read or parsed (nothing) from a missing one (the empty Config), for
+// writers that must not replace a file they couldn't read.
+std::optional<Config> load_config_if_sound(const std::filesystem::path& config_dir);
+
 // Writes the config as pretty JSON and a newline to the path, creating its
 // folder first. Fails with "Couldn't write {path}: {error}".
 Status save_config(const std::filesystem::path& path, const Config& config);

@@ -15,38 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now, so that a failing close (a delayed write error) is seen.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // A file that is a symbolic link is written where the link points, as an
 // in-place write would, so a linked configuration file stays linked.
 fs::path link_target(const fs::path& path) {
@@ -88,18 +56,32 @@ Result<fs::path, std::string> create_temporary(const fs::path& target, mode_t mo
     return Unexpected(error_text(EEXIST));
 }
 
-void sync_folder(const fs::path& folder) {
+}  // namespace
+
+std::string error_text(int error_number) {
+    return std::generic_category().message(error_number);
+}
+
+bool write_whole(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void sync_folder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);  // best effort: the rename itself already happened
     ::close(fd);
 }
 
-}  // namespace
-
-std::string error_text(int error_number) { return std::generic_category().message(error_number); }
-
-Result<std::string, FileError> read_text_file(const fs::path& path) {
+Result<std::string, FileError> read_file(const fs::path& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return Unexpected(FileError{errno == ENOENT, error_text(errno)});
     std::string content;
@@ -110,10 +92,15 @@ Result<std::string, FileError> read_text_file(const fs::path& path) {
             if (errno == EINTR) continue;
             return Unexpected(FileError{false, error_text(errno)});
         }
-        if (got == 0) break;
+        if (got == 0) return content;
         content.append(buffer, static_cast<std::size_t>(got));
     }
-    if (!text::is_valid_utf8(content)) return Unexpected(FileError{false, "stream did not contain valid UTF-8"});
+}
+
+Result<std::string, FileError> read_text_file(const fs::path& path) {
+    FOLIMAR_TRY_ASSIGN(std::string content, read_file(path));
+    if (!text::is_valid_utf8(content))
+        return Unexpected(FileError{false, "stream did not contain valid UTF-8"});
     return content;
 }
 
@@ -137,7 +124,7 @@ Result<void, std::string> replace_file(const fs::path& path, std::string_view co
     };
     // An unusual umask must not widen or narrow the owner-only mode.
     if (access == FileAccess::owner_only && ::fchmod(file.get(), 0600) != 0) return give_up(errno);
-    if (!write_all(file.get(), content)) return give_up(errno);
+    if (!write_whole(file.get(), content)) return give_up(errno);
     // The data must be on disk before the rename makes it the file.
     if (::fsync(file.get()) != 0) return give_up(errno);
     if (file.close() != 0) return give_up(errno);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +14,9 @@ struct FileError {
     bool not_found = false;  // the path names nothing
     std::string message;     // the system's text, or "stream did not contain valid UTF-8"
 };
+
+// Reads the whole file as bytes.
+Result<std::string, FileError> read_file(const std::filesystem::path& path);
 
 // Reads the whole file, which must be UTF-8 text.
 Result<std::string, FileError> read_text_file(const std::filesystem::path& path);
@@ -27,6 +32,34 @@ enum class FileAccess {
 // Missing parent folders are created. Gives the system's error text.
 Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view content,
                                        FileAccess access);
+
+// Owns an open file descriptor and closes it at the end.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now, so that a failing close (a delayed write error) is seen.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+// Writes all the bytes, going on after interrupted writes; false with errno
+// set when a write fails.
+bool write_whole(int fd, std::string_view bytes);
+
+// Syncs the folder, so that a rename in it is on disk; best effort.
+void sync_folder(const std::filesystem::path& folder);
 
 // The text of an errno value.
 std::string error_text(int error_number);

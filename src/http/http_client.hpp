@@ -56,6 +56,9 @@ struct HttpResponse {
     // Why the body could not be read whole (over the limit, cut off, timed
     // out); absent when it was read to its end.
     std::optional<std::string> body_error;
+    // Which of those cut the body short, for callers that word it themselves.
+    bool body_over_limit = false;
+    bool body_timed_out = false;
 };
 
 // Why no answer arrived.
@@ -67,6 +70,9 @@ struct TransportError {
     };
     Kind kind = Kind::failed;
     std::string detail;
+    // For `failed`: the step that failed, when it was one of these.
+    enum class Cause : std::uint8_t { other, host_not_found, connection_failed };
+    Cause cause = Cause::other;
 };
 
 // One exchange with an HTTP server over HTTP/1.1. Every status comes back as

@@ -129,6 +129,17 @@ std::size_t on_upload(char* buffer, std::size_t size, std::size_t count, void* u
     return *read;
 }
 
+TransportError::Cause failure_cause(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return TransportError::Cause::host_not_found;
+        case CURLE_COULDNT_CONNECT:
+            return TransportError::Cause::connection_failed;
+        default:
+            return TransportError::Cause::other;
+    }
+}
+
 class CurlHttpClient final : public HttpClient {
 public:
     CurlHttpClient(std::string user_agent, ProxyEnvironment proxies)
@@ -214,7 +225,7 @@ public:
         const std::string detail = error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code);
         if (code != CURLE_OK && !transfer.headers_done) {
             if (code == CURLE_OPERATION_TIMEDOUT) return Unexpected(TransportError{Kind::timed_out, detail});
-            return Unexpected(TransportError{Kind::failed, detail});
+            return Unexpected(TransportError{Kind::failed, detail, failure_cause(code)});
         }
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -224,8 +235,10 @@ public:
             if (transfer.over_limit) {
                 transfer.response.body_error =
                     "the answer is larger than " + std::to_string(request.max_body_bytes) + " bytes";
+                transfer.response.body_over_limit = true;
             } else if (code == CURLE_OPERATION_TIMEDOUT) {
                 transfer.response.body_error = "the request timed out";
+                transfer.response.body_timed_out = true;
             } else {
                 transfer.response.body_error = detail;
             }

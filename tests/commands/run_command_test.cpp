@@ -18,10 +18,9 @@ TEST(RunCommand, CouponsWithoutSlugOrSubcommandIsAUsageError) {
 
 TEST(RunCommand, CommandsOfLaterSubsystemsSayTheyAreNotAvailable) {
     testing::ServiceContext env;
-    const auto result =
-        run_command(env.context, cli::BooksArgs{.command = cli::CreateBookArgs{.title = "T", .slug = "s"}});
+    const auto result = run_command(env.context, cli::SlugArg{.slug = "my-book"});
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), general_error("`folimar books create` is not available in this build."));
+    EXPECT_EQ(result.error(), general_error("`folimar royalties` is not available in this build."));
     EXPECT_TRUE(env.service.requests().empty());
 }
 

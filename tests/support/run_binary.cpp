@@ -28,6 +28,11 @@ struct Pipe {
 
 ProcessResult run_folimar(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                           const std::string& stdin_text) {
+    return run_program(FOLIMAR_BINARY, args, env, stdin_text);
+}
+
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env, const std::string& stdin_text) {
     Pipe in, out, err;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -35,7 +40,7 @@ ProcessResult run_folimar(const std::vector<std::string>& args, const std::map<s
     posix_spawn_file_actions_adddup2(&actions, out.write_end, 1);
     posix_spawn_file_actions_adddup2(&actions, err.write_end, 2);
 
-    std::vector<std::string> argv_text{FOLIMAR_BINARY};
+    std::vector<std::string> argv_text{program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argv_text) argv.push_back(arg.data());
@@ -47,12 +52,12 @@ ProcessResult run_folimar(const std::vector<std::string>& args, const std::map<s
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, FOLIMAR_BINARY, &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(in.read_end);
     close(out.write_end);
     close(err.write_end);
-    if (spawned != 0) throw std::runtime_error("couldn't start " FOLIMAR_BINARY);
+    if (spawned != 0) throw std::runtime_error("couldn't start " + program);
 
     // Feed stdin and drain both outputs together so no pipe fills up.
     signal(SIGPIPE, SIG_IGN);

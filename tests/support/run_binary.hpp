@@ -17,4 +17,8 @@ struct ProcessResult {
 ProcessResult run_folimar(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                           const std::string& stdin_text = "");
 
+// The same for another program, such as a copy of folimar.
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env, const std::string& stdin_text = "");
+
 }  // namespace folimar::testing

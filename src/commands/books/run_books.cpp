@@ -1,7 +1,9 @@
 #include "commands/books/run_books.hpp"
 
+#include <utility>
 #include <variant>
 
+#include "commands/books/create.hpp"
 #include "commands/books/list_books.hpp"
 #include "commands/books/view_book.hpp"
 
@@ -13,9 +15,7 @@ struct Subcommand {
 
     Status operator()(const cli::ListArgs& list) const { return list_books(context, list.state); }
     Status operator()(const cli::View& view) const { return view_book(context, view); }
-    Status operator()(const cli::CreateBookArgs&) const {
-        return fail(general_error("`folimar books create` is not available in this build."));
-    }
+    Status operator()(cli::CreateBookArgs& create) const { return create_book(context, std::move(create)); }
 };
 
 }  // namespace
