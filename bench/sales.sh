@@ -14,37 +14,24 @@ cd "$(dirname "$0")/.."
 rounds=${1:-5}
 pages=1000
 slug=bench-book
-build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_BENCH=ON -DFOLIMAR_TESTS=OFF >/dev/null
-cmake --build "$build" --target folimar sales_bench >/dev/null
+source bench/service.sh
+build_bench folimar sales_bench
 folimar=$build/folimar
 bench=$build/bench/sales_bench
 
-work=$(mktemp -d)
-server_pid=""
-stop_server() {
-  if [[ -n $server_pid ]]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=""
-  fi
-}
-trap 'stop_server; rm -rf "$work"' EXIT
-
-# The bodies folimar sends, for curl; and curl's config: one block per page.
+# The bodies folimar sends, for curl.
 mkdir "$work/bodies"
 "$bench" bodies "$work/bodies" "$slug" "$pages"
-start_server() {
+
+# A fresh service for each contender, so its counts are that contender's.
+start_sales_service() {
   rm -f "$work/port" "$work/stats"
-  "$bench" serve "$work/port" "$work/stats" &
-  server_pid=$!
-  for _ in $(seq 200); do [[ -s $work/port ]] && break; sleep 0.01; done
-  host="http://127.0.0.1:$(cat "$work/port")"
+  start_service "$bench" serve "$work/stats"
 }
-# Sets requests and connections from the service that just served a
-# contender.
+# Stops the service and sets requests and connections from what it saw.
 read_service_stats() {
-  stop_server
+  kill "$service_pid" && wait "$service_pid" || true
+  service_pid=""
   read -r requests connections <"$work/stats"
 }
 write_curl_config() {
@@ -74,7 +61,7 @@ timed() {
 }
 
 run_folimar() {
-  start_server
+  start_sales_service
   # No release check after the command: nothing but the loopback service is asked.
   timed env -i PATH=/usr/bin:/bin CI=1 FOLIMAR_AUTO_UPDATE=off FOLIMAR_API_KEY=bench-key \
     FOLIMAR_CONFIG_DIR="$work/config" HOME="$work" \
@@ -82,7 +69,7 @@ run_folimar() {
   read_service_stats
 }
 run_curl() {
-  start_server
+  start_sales_service
   write_curl_config
   timed curl -sS --config "$work/curl.conf"
   read_service_stats

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "graphql/answer_records.hpp"
 #include "graphql/execute_operation.hpp"
 #include "graphql/not_found_rule.hpp"
 #include "json/record_reader.hpp"
@@ -12,14 +13,6 @@ namespace {
 using json::Json;
 using json::RecordReader;
 
-struct CliWhoamiIdentity {
-    std::optional<CliWhoamiIdentityCurrentUser> current_user;
-};
-
-struct ResponseData {
-    CliWhoamiIdentity identity;
-};
-
 Result<CliWhoamiIdentityCurrentUser, std::string> read_current_user(const Json& value) {
     RecordReader record(value, "CliWhoamiIdentityCurrentUser");
     CliWhoamiIdentityCurrentUser user;
@@ -29,27 +22,17 @@ Result<CliWhoamiIdentityCurrentUser, std::string> read_current_user(const Json& 
     return record.finish(std::move(user));
 }
 
-Result<CliWhoamiIdentity, std::string> read_identity(const Json& value) {
-    RecordReader record(value, "CliWhoamiIdentity");
-    CliWhoamiIdentity identity;
-    record.field("currentUser", identity.current_user, read_current_user);
-    return record.finish(std::move(identity));
-}
-
-Result<ResponseData, std::string> read_response_data(const Json& value) {
-    RecordReader record(value, "ResponseData");
-    ResponseData data;
-    record.field("identity", data.identity, read_identity);
-    return record.finish(std::move(data));
-}
-
 }  // namespace
 
 Result<CliWhoamiIdentityCurrentUser> fetch_current_user(Context& context) {
-    FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(context, graphql::operations::whoami,
-                                                                 Json(nullptr), read_response_data));
-    return graphql::apply_rule(graphql::NotFoundRule::identity(), std::move(response),
-                               [](ResponseData& data) { return std::move(data.identity.current_user); });
+    const auto read = [](const Json& data) {
+        return graphql::read_optional_at(data, "CliWhoami", "identity", "currentUser", read_current_user);
+    };
+    FOLIMAR_TRY_ASSIGN(auto response,
+                       graphql::execute_operation(context, graphql::operations::whoami, Json(nullptr), read));
+    return graphql::apply_rule(
+        graphql::NotFoundRule::identity(), std::move(response),
+        [](std::optional<CliWhoamiIdentityCurrentUser>& user) { return std::move(user); });
 }
 
 }  // namespace folimar::commands

@@ -5,13 +5,16 @@
 #include <variant>
 
 #include "commands/api/api_command.hpp"
-#include "commands/books/create.hpp"
+#include "commands/books/preview.hpp"
+#include "commands/books/publish.hpp"
+#include "commands/books/run_books.hpp"
 #include "commands/coupons/coupon_record.hpp"
 #include "commands/coupons/create_coupon.hpp"
 #include "commands/coupons/fetch_coupon.hpp"
 #include "commands/coupons/list_coupons.hpp"
 #include "commands/coupons/show_coupon.hpp"
 #include "commands/coupons/update_coupon.hpp"
+#include "commands/job.hpp"
 #include "commands/login.hpp"
 #include "commands/logout.hpp"
 #include "commands/products/courses.hpp"
@@ -19,7 +22,9 @@
 #include "commands/sales/readers.hpp"
 #include "commands/sales/run_royalties.hpp"
 #include "commands/sales/run_sales.hpp"
+#include "commands/state/change_book_state.hpp"
 #include "commands/update.hpp"
+#include "commands/upload.hpp"
 #include "commands/whoami.hpp"
 
 namespace folimar::commands {
@@ -29,11 +34,6 @@ template <class... Arms>
 struct Overloaded : Arms... {
     using Arms::operator()...;
 };
-
-// The commands whose subsystems are not part of this build yet.
-Status not_available(std::string_view command) {
-    return fail(general_error("`folimar " + std::string(command) + "` is not available in this build."));
-}
 
 Status view_coupon(Context& context, const cli::coupons::View& args) {
     FOLIMAR_TRY_ASSIGN(const coupons::CouponAndBook found,
@@ -62,25 +62,23 @@ Status run_coupons(Context& context, const cli::CouponsArgs& args) {
 }  // namespace
 
 Status run_command(Context& context, cli::Action action) {
+    using Change = state::BookStateChange;
+    const auto change_state = [&context](Change change, cli::StateArgs& args) {
+        return state::change_book_state(context, change, std::move(args));
+    };
     return std::visit(
         Overloaded{
             [&](cli::LoginArgs& args) { return run_login(context, args); },
             [&](cli::Logout&) { return run_logout(context); },
             [&](cli::Whoami&) { return run_whoami(context); },
-            [&](cli::BooksArgs& args) {
-                if (args.command && std::holds_alternative<cli::CreateBookArgs>(*args.command)) {
-                    return books::create_book(context,
-                                              std::get<cli::CreateBookArgs>(std::move(*args.command)));
-                }
-                return not_available("books");
-            },
-            [&](cli::PreviewArgs&) { return not_available("preview"); },
-            [&](cli::PublishArgs&) { return not_available("publish"); },
-            [&](cli::JobArgs&) { return not_available("job"); },
-            [&](cli::UploadArgs&) { return not_available("upload"); },
-            [&](cli::Unpublish&) { return not_available("unpublish"); },
-            [&](cli::Retire&) { return not_available("retire"); },
-            [&](cli::Close&) { return not_available("close"); },
+            [&](cli::BooksArgs& args) { return books::run_books(context, std::move(args)); },
+            [&](cli::PreviewArgs& args) { return books::run_preview(context, std::move(args)); },
+            [&](cli::PublishArgs& args) { return books::run_publish(context, std::move(args)); },
+            [&](cli::JobArgs& args) { return run_job(context, args); },
+            [&](cli::UploadArgs& args) { return run_upload(context, args); },
+            [&](cli::Unpublish& command) { return change_state(Change::unpublish, command.args); },
+            [&](cli::Retire& command) { return change_state(Change::retire, command.args); },
+            [&](cli::Close& command) { return change_state(Change::close, command.args); },
             [&](cli::CouponsArgs& args) { return run_coupons(context, args); },
             [&](cli::SlugArg& args) { return sales::run_royalties(context, args); },
             [&](cli::SalesArgs& args) { return sales::run_sales(context, args); },

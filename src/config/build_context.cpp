@@ -67,6 +67,25 @@ Result<Context> build_context(System& system, std::optional<std::string> host, s
 
 std::filesystem::path config_dir(System& system) {
     if (auto dir = system.env_var("FOLIMAR_CONFIG_DIR"); is_set(dir)) return std::filesystem::path(*dir);
+#ifdef _WIN32
+    return windows_config_dir(system);
+#else
+    return xdg_config_dir(system);
+#endif
+}
+
+std::filesystem::path xdg_config_dir(System& system) {
+    // A relative XDG_CONFIG_HOME is invalid by the XDG rules and ignored.
+    if (auto xdg = system.env_var("XDG_CONFIG_HOME");
+        is_set(xdg) && std::filesystem::path(*xdg).is_absolute()) {
+        return std::filesystem::path(*xdg) / "folimar";
+    }
+    if (auto home = system.env_var("HOME"); is_set(home))
+        return std::filesystem::path(*home) / ".config" / "folimar";
+    return std::filesystem::path(".config") / "folimar";
+}
+
+std::filesystem::path windows_config_dir(System& system) {
     if (auto appdata = system.env_var("APPDATA"); is_set(appdata)) return std::filesystem::path(*appdata) / "Folimar";
     std::optional<std::string> base = system.env_var("HOME");
     if (!base) base = system.env_var("USERPROFILE");

@@ -62,7 +62,7 @@ Config load_config(const std::filesystem::path& config_dir) {
 }
 
 std::optional<Config> load_config_if_sound(const std::filesystem::path& config_dir) {
-    const auto text = read_text_file(config_dir / config_file_name);
+    const auto text = read_regular_text_file(config_dir / config_file_name);
     if (!text) {
         if (text.error().not_found) return Config{};
         return std::nullopt;

@@ -41,7 +41,7 @@ std::error_code remove_file(const std::filesystem::path& path) {
 }  // namespace
 
 Result<std::optional<CredentialsFile>> load_credentials(const std::filesystem::path& path) {
-    const auto text = read_text_file(path);
+    const auto text = read_regular_text_file(path);
     if (!text) {
         if (text.error().not_found) return std::optional<CredentialsFile>();
         return fail(general_error("Couldn't read " + path.string() + ": " + text.error().message));

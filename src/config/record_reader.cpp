@@ -185,6 +185,9 @@ Result<RecordReader, RecordReader::ReadError> RecordReader::open(std::string_vie
     if (const auto& failure = tokenizer.failure()) {
         return Unexpected(failure->message + position_text(text, failure->offset));
     }
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        return Unexpected(std::string(json::nul_byte_reason) + position_text(text, nul + 1));
+    }
     return RecordReader(text, std::move(tokenizer.tokens));
 }
 

@@ -56,6 +56,30 @@ Result<fs::path, std::string> create_temporary(const fs::path& target, mode_t mo
     return Unexpected(error_text(EEXIST));
 }
 
+Result<std::string, FileError> read_all(int fd) {
+    std::string content;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Unexpected(FileError{false, error_text(errno)});
+        }
+        if (got == 0) return content;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+Result<std::string, FileError> utf8_text(std::string content) {
+    if (!text::is_valid_utf8(content)) return Unexpected(FileError{false, "stream did not contain valid UTF-8"});
+    return content;
+}
+
+FileError not_regular(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return FileError{false, error_text(EISDIR)};
+    return FileError{false, "not a regular file"};
+}
+
 }  // namespace
 
 std::string error_text(int error_number) {
@@ -84,24 +108,27 @@ void sync_folder(const std::filesystem::path& folder) {
 Result<std::string, FileError> read_file(const fs::path& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return Unexpected(FileError{errno == ENOENT, error_text(errno)});
-    std::string content;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return Unexpected(FileError{false, error_text(errno)});
-        }
-        if (got == 0) return content;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
+    return read_all(file.get());
 }
 
 Result<std::string, FileError> read_text_file(const fs::path& path) {
     FOLIMAR_TRY_ASSIGN(std::string content, read_file(path));
-    if (!text::is_valid_utf8(content))
-        return Unexpected(FileError{false, "stream did not contain valid UTF-8"});
-    return content;
+    return utf8_text(std::move(content));
+}
+
+Result<std::string, FileError> read_regular_text_file(const fs::path& path) {
+    // Looked at before opening, since opening a device can itself act; then
+    // the opened file is checked again, in case the path changed between.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return Unexpected(FileError{errno == ENOENT, error_text(errno)});
+    if (!S_ISREG(info.st_mode)) return Unexpected(not_regular(info));
+    // Non-blocking, so a FIFO put there meanwhile can't hold the open.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) return Unexpected(FileError{errno == ENOENT, error_text(errno)});
+    if (::fstat(file.get(), &info) != 0) return Unexpected(FileError{false, error_text(errno)});
+    if (!S_ISREG(info.st_mode)) return Unexpected(not_regular(info));
+    FOLIMAR_TRY_ASSIGN(std::string content, read_all(file.get()));
+    return utf8_text(std::move(content));
 }
 
 Result<void, std::string> replace_file(const fs::path& path, std::string_view content, FileAccess access) {

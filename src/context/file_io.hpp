@@ -18,8 +18,14 @@ struct FileError {
 // Reads the whole file as bytes.
 Result<std::string, FileError> read_file(const std::filesystem::path& path);
 
-// Reads the whole file, which must be UTF-8 text.
+// Reads the whole file, which must be UTF-8 text. A pipe is read to its end
+// (an argument may name one, as `<(command)` does).
 Result<std::string, FileError> read_text_file(const std::filesystem::path& path);
+
+// Reads the whole file as read_text_file does, but only a regular file: a
+// FIFO would block the read for ever and a device may never end, so
+// anything else (a folder included) fails without being waited on.
+Result<std::string, FileError> read_regular_text_file(const std::filesystem::path& path);
 
 enum class FileAccess {
     standard,    // the permissions the folder and umask give

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +24,12 @@ public:
     virtual Result<void, KeychainError> remove(std::string_view service, std::string_view user) = 0;
 };
 
-// The platform's keychain (the Secret Service on Linux).
-std::unique_ptr<Keychain> make_system_keychain();
+// How long one keychain call waits for the keychain before it fails.
+inline constexpr std::chrono::milliseconds keychain_wait{std::chrono::seconds(5)};
+
+// The platform's keychain (the Secret Service on Linux). Each call waits at
+// most `wait` for an answer: a keychain (or a session bus) that never
+// answers fails the call, as an unreachable one does.
+std::unique_ptr<Keychain> make_system_keychain(std::chrono::milliseconds wait = keychain_wait);
 
 }  // namespace folimar

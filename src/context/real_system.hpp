@@ -24,7 +24,9 @@ public:
     // Also readies the process for console output: SIGPIPE is ignored, so a
     // closed stdout loses text instead of killing the process, and a closed
     // standard stream is reopened on /dev/null, so no file opened later can
-    // take its place and receive console output.
+    // take its place and receive console output. SIGXFSZ is ignored too, so
+    // a write beyond the file-size limit fails with EFBIG, which the writer
+    // reports and cleans up after, instead of ending the process mid-save.
     explicit RealSystem(Environment environment);
 
     void write_stdout(std::string_view text) override;

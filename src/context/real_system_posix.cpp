@@ -102,6 +102,7 @@ Environment environment_snapshot(const char* const* envp) {
 
 RealSystem::RealSystem(Environment environment) : environment_(std::move(environment)) {
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     reopen_if_closed(STDIN_FILENO);
     reopen_if_closed(STDOUT_FILENO);
     reopen_if_closed(STDERR_FILENO);

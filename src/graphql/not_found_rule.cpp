@@ -23,11 +23,6 @@ bool is_telling(const GqlError& error, std::span<const std::string_view> target)
            says_missing(error.message);
 }
 
-bool is_job_error(const GqlError& error) {
-    static constexpr std::array<std::string_view, 3> job = {"author", "book", "mostRecentJob"};
-    return error.path.size() > 2 && path_starts_with(error.path, job);
-}
-
 std::array<std::string_view, 2> target_path(NotFoundRule::Kind kind) {
     switch (kind) {
         case NotFoundRule::Kind::book:
@@ -60,6 +55,11 @@ CommandError publisher_not_found_error(std::string_view slug) {
 
 CommandError book_not_found_error(std::string_view slug) {
     return CommandError{"Book not found: " + std::string(slug), std::string(SLUG_HINT), ErrorKind::not_found};
+}
+
+bool is_job_error(const GqlError& error) {
+    static constexpr std::array<std::string_view, 3> job = {"author", "book", "mostRecentJob"};
+    return error.path.size() > 2 && path_starts_with(error.path, job);
 }
 
 CommandError key_refused_error() {

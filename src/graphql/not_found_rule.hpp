@@ -49,6 +49,10 @@ Status judge_answer(const NotFoundRule& rule, std::vector<GqlError> errors, bool
 // The error for a null target.
 CommandError missing_target_error(const NotFoundRule& rule);
 
+// True for an error under author.book.mostRecentJob (a path of three or
+// more entries beginning with those names).
+bool is_job_error(const GqlError& error);
+
 template <class T>
 struct IsOptional : std::false_type {};
 template <class T>

@@ -222,9 +222,15 @@ public:
 
         if (transfer.stream_error)
             return Unexpected(TransportError{Kind::failed, std::move(*transfer.stream_error)});
-        const std::string detail = error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code);
-        if (code != CURLE_OK && !transfer.headers_done) {
+        const std::string detail =
+            library_failure_text(error_text[0] != '\0' ? error_text : curl_easy_strerror(code), proxies_);
+        if (!transfer.headers_done) {
             if (code == CURLE_OPERATION_TIMEDOUT) return Unexpected(TransportError{Kind::timed_out, detail});
+            // libcurl takes a connection closed inside the head for a
+            // complete answer; without the blank line that ends the head
+            // nothing says the server meant that status.
+            if (code == CURLE_OK)
+                return Unexpected(TransportError{Kind::failed, "the answer ended inside its headers"});
             return Unexpected(TransportError{Kind::failed, detail, failure_cause(code)});
         }
         long status = 0;

@@ -6,20 +6,14 @@
 #include <bit>
 #include <cstring>
 
+#include "context/path_name.hpp"
 #include "text/unicode.hpp"
 
 namespace folimar {
 
 std::string multipart_file_name(const std::filesystem::path& path) {
-    // The last component as a user names it: "a/b/" and "a/b/." name "b",
-    // while "/", "." and ".." name no file.
-    std::string last;
-    for (const std::filesystem::path& component : path) {
-        const std::string part = component.string();
-        if (part.empty() || part == ".") continue;
-        last = part;
-    }
-    if (last.empty() || last == ".." || last == "/" || !text::is_valid_utf8(last)) return "file";
+    const std::string last = last_component(path).value_or("");
+    if (last.empty() || !text::is_valid_utf8(last)) return "file";
     std::string name;
     for (std::size_t i = 0; i < last.size(); ++i) {
         const auto c = static_cast<unsigned char>(last[i]);

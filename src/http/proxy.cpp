@@ -39,4 +39,22 @@ std::string_view proxy_for_url(const ProxyEnvironment& proxies, std::string_view
     return {};
 }
 
+std::string library_failure_text(std::string_view text, const ProxyEnvironment& proxies) {
+    std::string shown(text::trim_end(text));
+    for (const std::string_view proxy : {std::string_view(proxies.http), std::string_view(proxies.https)}) {
+        const auto scheme_end = proxy.find("://");
+        const std::size_t start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+        // The last "@" ends the user-info: a password may hold an unencoded
+        // one, and cutting too much from a message is harmless.
+        const auto at = proxy.rfind('@');
+        if (at == std::string_view::npos || at <= start) continue;
+        const std::string user_info(proxy.substr(start, at + 1 - start));
+        for (auto found = shown.find(user_info); found != std::string::npos;
+             found = shown.find(user_info, found)) {
+            shown.erase(found, user_info.size());
+        }
+    }
+    return shown;
+}
+
 }  // namespace folimar

@@ -30,4 +30,9 @@ std::optional<std::string> process_env(const char* name);
 // Gives the proxy for the URL by its scheme; empty for none.
 std::string_view proxy_for_url(const ProxyEnvironment& proxies, std::string_view url);
 
+// The HTTP library's description of a failure, fit for a message: trailing
+// white space trimmed, and the user-info (name and password) of each proxy
+// removed wherever the text shows it, so a proxy appears as its URL alone.
+std::string library_failure_text(std::string_view text, const ProxyEnvironment& proxies);
+
 }  // namespace folimar

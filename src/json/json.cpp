@@ -57,7 +57,21 @@ Result<Json, std::string> parse(std::string_view text) {
     try {
         // Every answer is parsed, so the common case must not pay for the
         // depth callback.
-        return deepest_nesting(text) <= max_depth ? parse_plain(text) : parse_limited(text);
+        Json value = deepest_nesting(text) <= max_depth ? parse_plain(text) : parse_limited(text);
+        if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+            const std::string_view before = text.substr(0, nul);
+            const auto line_end = before.rfind('\n');
+            const std::size_t line =
+                1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+            const std::size_t column = line_end == std::string_view::npos ? nul + 1 : nul - line_end;
+            std::string message = "parse error at line ";
+            message.append(std::to_string(line))
+                .append(", column ")
+                .append(std::to_string(column))
+                .append(": ");
+            return Unexpected(message.append(nul_byte_reason));
+        }
+        return value;
     } catch (const Json::exception& error) {
         // Drop the library's "[json.exception.parse_error.101] " tag: users
         // need the position and the reason, not the library's error number.
@@ -72,8 +86,12 @@ Result<Json, std::string> parse(std::string_view text) {
     }
 }
 
-std::string compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string compact(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
-std::string pretty(const Json& value) { return value.dump(2, ' ', false, Json::error_handler_t::replace); }
+std::string pretty(const Json& value) {
+    return value.dump(2, ' ', false, Json::error_handler_t::replace);
+}
 
 }  // namespace folimar::json

@@ -16,6 +16,13 @@ using Json = nlohmann::json;
 // recursive writers and readers downstream.
 inline constexpr int max_depth = 256;
 
+// The parser takes a NUL byte for the end of the text, so a value followed
+// by one and then anything at all would read as valid. No JSON text holds a
+// NUL byte (a string escapes it), and only white space may follow the value:
+// a NUL byte that the parser passed over is this fault.
+inline constexpr std::string_view nul_byte_reason =
+    "syntax error while parsing value - unexpected NUL byte; expected end of input";
+
 // Parses one JSON value with only white space around it. Gives the reader's
 // message (with line and column) when the text is not JSON or nests deeper
 // than max_depth. A key given twice keeps its last value.

@@ -213,7 +213,8 @@ TEST(CommandLine, HiddenOptionsStayOutOfHelpYetWork) {
     EXPECT_EQ(parse_ok({"--host", "X", "whoami"}).host, "X");
 }
 
-// The fixed texts of every command: its about and each argument's help.
+// The fixed texts of every command: its about and each argument's help, as
+// the summary (-h) shows them.
 TEST(CommandLine, FixedTexts) {
     struct Case {
         std::vector<std::string> path;
@@ -341,12 +342,84 @@ TEST(CommandLine, FixedTexts) {
         {{"update"}, {"Update folimar to the latest version", "Only say whether there is a newer version"}},
     };
     for (const Case& c : cases) {
-        const std::string help = help_of(c.path).text;
+        std::vector<std::string> line = c.path;
+        line.push_back("-h");
+        const std::string help = parse_fails(line).text;
         for (const std::string& text : c.texts) {
             SCOPED_TRACE(joined(c.path) + ": " + text);
             EXPECT_NE(help.find(text), std::string::npos) << help;
         }
     }
+}
+
+// Where a value has a help text, the long help (--help, or the help
+// command) shows it beside the value; -h stays a summary.
+TEST(CommandLine, LongHelpShowsTheHelpOfValues) {
+    const std::string long_help =
+        "Create a new, unpublished book\n"
+        "\n"
+        "Usage: folimar books create [OPTIONS] --title <TITLE> --slug <SLUG>\n"
+        "\n"
+        "Options:\n"
+        "      --title <TITLE>\n"
+        "          The book's title\n"
+        "\n"
+        "      --slug <SLUG>\n"
+        "          The book's URL slug\n"
+        "\n"
+        "      --writing-mode <WRITING_MODE>\n"
+        "          How the book is written\n"
+        "\n"
+        "          [default: monaco]\n"
+        "\n"
+        "          Possible values:\n"
+        "          - monaco: Write in the browser\n"
+        "          - github\n"
+        "          - upload\n"
+        "\n"
+        "      --github-repo <OWNER/REPO>\n"
+        "          The repository (owner/repo), for --writing-mode github\n"
+        "\n"
+        "      --publish-branch <PUBLISH_BRANCH>\n"
+        "          Branch to publish from, for GitHub books\n"
+        "\n"
+        "          [default: main]\n"
+        "\n"
+        "      --preview-branch <PREVIEW_BRANCH>\n"
+        "          Branch to preview from, for GitHub books\n"
+        "\n"
+        "          [default: main]\n"
+        "\n"
+        "      --language <CODE>\n"
+        "          The book's language, as a code such as en or fr (English when left out)\n"
+        "\n"
+        "      --publisher <SLUG>\n"
+        "          Create the book under a publisher you belong to, by its slug\n"
+        "\n"
+        "      --json\n"
+        "          Print results as JSON\n"
+        "\n"
+        "  -h, --help\n"
+        "          Print help (see a summary with '-h')\n";
+    EXPECT_EQ(help_of({"books", "create"}), (ParserExit{long_help, true, 0}));
+    EXPECT_EQ(parse_fails({"help", "books", "create"}).text, long_help);
+
+    const std::string summary = parse_fails({"courses", "create", "-h"}).text;
+    EXPECT_NE(
+        summary.find("      --writing-mode <WRITING_MODE>      How the course is written [default: monaco] "
+                     "[possible values: monaco, github]\n"),
+        std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("  -h, --help                             Print help (see more with '--help')\n"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(help_of({"courses", "create"})
+                  .text.find("          Possible values:\n"
+                             "          - monaco: Write in the browser\n"
+                             "          - github\n"),
+              std::string::npos);
+    // Without a value help, --help and -h are the same summary.
+    EXPECT_EQ(help_of({"books", "list"}), parse_fails({"books", "list", "-h"}));
 }
 
 TEST(CommandLine, HelpListsArgumentsInDefinitionOrder) {

@@ -36,12 +36,42 @@ TEST(RunCommand, CouponsViewShowsTheBookSlugTheServiceReturned) {
     EXPECT_EQ(env.system.err, "");
 }
 
-TEST(RunCommand, CommandsOfLaterSubsystemsSayTheyAreNotAvailable) {
-    testing::ServiceContext env;
-    const auto result = run_command(env.context, cli::JobArgs{.slug = "my-book"});
-    ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), general_error("`folimar job` is not available in this build."));
-    EXPECT_TRUE(env.service.requests().empty());
+TEST(RunCommand, RoyaltiesSalesAndReadersReachTheirCommands) {
+    const std::pair<cli::Action, std::string> cases[] = {
+        {cli::SlugArg{.slug = "my-book"}, "CliRoyalties"},
+        {cli::SalesArgs{.slug = "my-book"}, "CliSales"},
+        {cli::ReadersArgs{cli::Interested{"my-book"}}, "CliInterestedReaders"},
+    };
+    for (const auto& [action, operation] : cases) {
+        SCOPED_TRACE(operation);
+        testing::ServiceContext env;
+        env.context.api_key = "k";
+        env.service.on_operation(operation,
+                                 testing::json_response({{"data", {{"author", {{"book", nullptr}}}}}}));
+        const auto result = run_command(env.context, action);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().message, "Book not found: my-book");
+        EXPECT_EQ(env.service.requests().at(0).json()["operationName"], operation);
+    }
+}
+
+// Each state command reaches the change of its own name, slug and --yes
+// unchanged: without --yes and a terminal, the question names the change.
+TEST(RunCommand, StateCommandsReachTheirChange) {
+    const std::pair<cli::Action, std::string> cases[] = {
+        {cli::Unpublish{{"my-book", false}}, "Unpublish my-book?"},
+        {cli::Retire{{"my-book", false}}, "Retire my-book?"},
+        {cli::Close{{"my-book", false}}, "Close my-book?"},
+    };
+    for (const auto& [action, start] : cases) {
+        SCOPED_TRACE(start);
+        testing::ServiceContext env;
+        const auto result = run_command(env.context, action);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_TRUE(result.error().message.starts_with(start)) << result.error().message;
+        EXPECT_EQ(result.error().kind, ErrorKind::usage);
+        EXPECT_TRUE(env.service.requests().empty());
+    }
 }
 
 }  // namespace

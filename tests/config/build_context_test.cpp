@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "support/printers.hpp"
 
 #include "build_settings.hpp"
@@ -86,21 +88,44 @@ TEST(BuildContext, FillsTheRestOfTheContext) {
     EXPECT_TRUE(context->json);
 }
 
-TEST(ConfigDir, FollowsTheEnvironment) {
-    const std::pair<Env, std::filesystem::path> cases[] = {
-        {{{"FOLIMAR_CONFIG_DIR", "/cfg"}, {"APPDATA", "/appdata"}}, "/cfg"},
-        {{{"FOLIMAR_CONFIG_DIR", ""}, {"APPDATA", "/appdata"}, {"HOME", "/home/a"}}, "/appdata/Folimar"},
-        {{{"APPDATA", ""}, {"HOME", "/home/a"}, {"USERPROFILE", "/users/a"}}, "/home/a/AppData/Roaming/Folimar"},
-        {{{"USERPROFILE", "/users/a"}}, "/users/a/AppData/Roaming/Folimar"},
-        {{{"HOME", ""}, {"USERPROFILE", "/users/a"}}, "AppData/Roaming/Folimar"},
-        {{}, "./AppData/Roaming/Folimar"},
-    };
+using FolderCase = std::pair<Env, std::filesystem::path>;
+
+void expect_folders(std::span<const FolderCase> cases, std::filesystem::path (*rule)(System&)) {
     for (const auto& [env, expected] : cases) {
         SCOPED_TRACE(expected.string());
         testing::FakeSystem system;
         system.env = env;
-        EXPECT_EQ(config_dir(system), expected);
+        EXPECT_EQ(rule(system), expected);
     }
+}
+
+// On Linux the folder follows the XDG base directories; the Windows
+// conventions (APPDATA, USERPROFILE, AppData/Roaming) play no part.
+TEST(ConfigDir, FollowsTheEnvironmentOnLinux) {
+    const FolderCase cases[] = {
+        {{{"FOLIMAR_CONFIG_DIR", "/cfg"}, {"XDG_CONFIG_HOME", "/xdg"}}, "/cfg"},
+        {{{"FOLIMAR_CONFIG_DIR", "rel/cfg "}, {"HOME", "/home/a"}}, "rel/cfg "},
+        {{{"FOLIMAR_CONFIG_DIR", ""}, {"XDG_CONFIG_HOME", "/xdg"}, {"HOME", "/home/a"}}, "/xdg/folimar"},
+        {{{"XDG_CONFIG_HOME", "xdg"}, {"HOME", "/home/a"}}, "/home/a/.config/folimar"},
+        {{{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/a"}}, "/home/a/.config/folimar"},
+        {{{"APPDATA", "/appdata"}, {"USERPROFILE", "/users/a"}, {"HOME", "/home/a"}},
+         "/home/a/.config/folimar"},
+        {{{"HOME", ""}, {"USERPROFILE", "/users/a"}}, ".config/folimar"},
+        {{}, ".config/folimar"},
+    };
+    expect_folders(cases, config_dir);
+}
+
+TEST(ConfigDir, WindowsRuleTakesAppDataThenTheProfile) {
+    const FolderCase cases[] = {
+        {{{"APPDATA", "/appdata"}, {"HOME", "/home/a"}}, "/appdata/Folimar"},
+        {{{"APPDATA", ""}, {"HOME", "/home/a"}, {"USERPROFILE", "/users/a"}},
+         "/home/a/AppData/Roaming/Folimar"},
+        {{{"USERPROFILE", "/users/a"}}, "/users/a/AppData/Roaming/Folimar"},
+        {{{"HOME", ""}, {"USERPROFILE", "/users/a"}}, "AppData/Roaming/Folimar"},
+        {{}, "./AppData/Roaming/Folimar"},
+    };
+    expect_folders(cases, windows_config_dir);
 }
 
 }  // namespace

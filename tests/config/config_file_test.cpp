@@ -92,6 +92,7 @@ TEST_F(ConfigFile, AnythingWrongReadsAsEmpty) {
         R"({"hosts": {"a": {"username": 5}}})",
         R"({"hosts": {"a": []}, "update_check": [1, "v", 2, 3]})",
         R"({"hosts": {"a": {}}} trailing)",
+        std::string("{\"hosts\": {\"a\": {}}}\0", 21),
         "{\"hosts\": {\"a\": {\"username\": \"\xff\"}}}",
         R"({"x": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
     };
@@ -105,6 +106,14 @@ TEST_F(ConfigFile, AnythingWrongReadsAsEmpty) {
 TEST_F(ConfigFile, MissingOrUnreadableReadsAsEmpty) {
     EXPECT_EQ(load_config(dir.path()), Config{});
     std::filesystem::create_directory(path());
+    EXPECT_EQ(load_config(dir.path()), Config{});
+}
+
+TEST_F(ConfigFile, AnythingButARegularFileReadsAsEmpty) {
+    ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0);
+    EXPECT_EQ(load_config(dir.path()), Config{});
+    std::filesystem::remove(path());
+    std::filesystem::create_symlink("/dev/zero", path());
     EXPECT_EQ(load_config(dir.path()), Config{});
 }
 

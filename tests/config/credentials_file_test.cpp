@@ -114,6 +114,8 @@ TEST_F(CredentialsFileTest, RefusesWhatIsNotTheRecord) {
         {"", "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal at line 1 column 1"},
         {"{}\n{}", "syntax error while parsing value - unexpected '{'; expected end of input at line 2 column 1"},
         {std::string(300, '['), "nesting deeper than 256 levels at line 1 column 257"},
+        {std::string("{\"hosts\": {}}\n\0garbage", 22),
+         "syntax error while parsing value - unexpected NUL byte; expected end of input at line 2 column 1"},
     };
     for (const auto& [text, reason] : cases) {
         SCOPED_TRACE(text.substr(0, 60));
@@ -136,6 +138,20 @@ TEST_F(CredentialsFileTest, UnreadableFileIsAnError) {
     loaded = load_credentials(path());
     ASSERT_FALSE(loaded.has_value());
     EXPECT_EQ(loaded.error(), general_error("Couldn't read " + path().string() + ": Is a directory"));
+}
+
+// A FIFO would block the read for ever and a device may never end.
+TEST_F(CredentialsFileTest, OnlyARegularFileIsRead) {
+    ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0);
+    auto loaded = load_credentials(path());
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error(), general_error("Couldn't read " + path().string() + ": not a regular file"));
+
+    fs::remove(path());
+    fs::create_symlink("/dev/zero", path());
+    loaded = load_credentials(path());
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error(), general_error("Couldn't read " + path().string() + ": not a regular file"));
 }
 
 // A write that fails half-way must leave the stored keys as they were.

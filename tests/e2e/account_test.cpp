@@ -101,6 +101,20 @@ TEST_F(AccountEndToEnd, LoginFallsBackToTheFileWhenNoKeychainIsReachable) {
     EXPECT_NE(read_file(config_dir() / "credentials.json").find("key-9"), std::string::npos);
 }
 
+// A file-size limit makes the save fail like any write: no signal ends the
+// program, and no temporary file holding keys stays behind.
+TEST_F(AccountEndToEnd, FileSizeLimitFailsTheSaveCleanly) {
+    service_.on_operation("CliWhoami", json_response(whoami_answer()));
+    auto environment = env();
+    environment["FOLIMAR_CREDENTIAL_STORE"] = "file";
+    const auto login = run_folimar_with_file_size_limit({"--host", service_.url(), "login", "--with-key"},
+                                                        environment, "key-123\n", 24);
+    EXPECT_EQ(login.status, 1);
+    EXPECT_EQ(login.err,
+              "Error: Couldn't write " + (config_dir() / "credentials.json").string() + ": File too large\n");
+    EXPECT_TRUE(fs::is_empty(config_dir()));
+}
+
 TEST_F(AccountEndToEnd, RefusedKeyIsNeverStored) {
     service_.on_operation("CliWhoami", text_response(401, R"({"error":"bad key"})", "application/json"));
     const auto login = folimar({"login", "--with-key", "--insecure-storage"}, {}, "wrong\n");

@@ -57,6 +57,30 @@ TEST(ProxyEnvironment, VariablesAreReadInOrderPerScheme) {
     EXPECT_EQ(proxy_for_url(proxies, "HTTP://localhost:3000/x"), "http://plain:1");
 }
 
+TEST(ProxyEnvironment, FailureTextsShowProxiesWithoutUserInfo) {
+    const ProxyEnvironment proxies{"http://user:secret@[bad", "user2:p%40ss@proxy:8080", ""};
+    struct Row {
+        std::string library_text;
+        std::string shown;
+    };
+    const std::vector<Row> rows = {
+        {"Unsupported proxy syntax in 'http://user:secret@[bad'",
+         "Unsupported proxy syntax in 'http://[bad'"},
+        {"Could not resolve proxy: proxy\n", "Could not resolve proxy: proxy"},
+        {"Proxy 'user2:p%40ss@proxy:8080' failed \r\n \t", "Proxy 'proxy:8080' failed"},
+        {"Failed to connect to 127.0.0.1 port 1", "Failed to connect to 127.0.0.1 port 1"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(library_failure_text(row.library_text, proxies), row.shown) << row.library_text;
+    }
+    // The last "@" ends the user-info, so a password holding one still goes.
+    EXPECT_EQ(library_failure_text("in 'http://u:a@b@host'", {"http://u:a@b@host", "", ""}),
+              "in 'http://host'");
+    // Without user-info a proxy is shown whole.
+    EXPECT_EQ(library_failure_text("in 'http://proxy:1' ", {"http://proxy:1", "", ""}),
+              "in 'http://proxy:1'");
+}
+
 // Sets an environment variable for one scope, then puts the old value back.
 class ScopedEnv {
 public:
@@ -137,6 +161,20 @@ struct Tinyproxy : ::testing::Test {
         return service.requests().back().header("Via");
     }
 };
+
+TEST(ProxyFailures, ProxyPasswordStaysOutOfTheError) {
+    ScopedEnv all("ALL_PROXY", "");
+    ScopedEnv lower_all("all_proxy", "");
+    ScopedEnv proxy("HTTP_PROXY", "http://user:secret@[bad");
+    testing::TestContext run(make_http_client(), "http://localhost:3000");
+    auto reply = send_request(run.context, "GET", "http://127.0.0.1:1/x", NoBody{});
+    ASSERT_FALSE(reply.has_value());
+    const std::string& message = reply.error().message;
+    EXPECT_TRUE(message.starts_with("Couldn't reach http://localhost:3000: ")) << message;
+    EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+    EXPECT_EQ(message.find("user"), std::string::npos) << message;
+    EXPECT_NE(message.find("http://[bad"), std::string::npos) << message;
+}
 
 TEST_F(Tinyproxy, HttpProxyCarriesTheRequest) {
     ScopedEnv all("ALL_PROXY", "");

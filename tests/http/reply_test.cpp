@@ -46,6 +46,11 @@ TEST(ReplyBody, HtmlIsTheFirstContentTypeHoldingTextHtmlExactly) {
     EXPECT_FALSE(is_html({}));
 }
 
+TEST(ReplyBody, ValueFollowedByANulByteIsText) {
+    const std::string text("{\"a\":1}\0garbage", 15);
+    EXPECT_EQ(body_value(text, false), Json(text));
+}
+
 TEST(ReplyBody, InvalidUtf8IsReplacedOnlyInText) {
     HttpResponse text{500, {{"Content-Type", " TEXT/plain ; charset=latin1"}}, "caf\xe9", std::nullopt};
     auto reply = read_reply(text, "https://folimar.com");

@@ -256,6 +256,21 @@ TEST(ExchangeBytes, TimeOutBeforeTheAnswerNamesTheHost) {
     EXPECT_EQ(reply.error(), general_error("Couldn't reach https://folimar.test: the request timed out"));
 }
 
+// An answer whose head never ended is no answer, whatever its status line said.
+TEST(ExchangeBytes, HeadCutShortIsNoAnswer) {
+    for (const char* cut : {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n",
+                            "HTTP/1.1 204 No Content\r\n", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r"}) {
+        SCOPED_TRACE(cut);
+        RawHttpServer server(cut);
+        TestContext run(make_http_client(), "https://folimar.test");
+        auto reply = send_request(run.context, "DELETE", server.url() + "/x", NoBody{});
+        ASSERT_FALSE(reply.has_value()) << reply->body;
+        EXPECT_EQ(reply.error(),
+                  general_error("Couldn't reach https://folimar.test: the answer ended inside its "
+                                "headers"));
+    }
+}
+
 TEST(ExchangeFailures, NoAnswerNamesTheContextsHost) {
     const std::string url = "http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/api/graphql";
     TestContext run(make_http_client(), "http://localhost:3000");

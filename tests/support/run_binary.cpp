@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
 
 namespace folimar::testing {
@@ -24,21 +26,31 @@ struct Pipe {
     }
 };
 
-}  // namespace
-
-ProcessResult run_folimar(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                          const std::string& stdin_text) {
-    return run_program(FOLIMAR_BINARY, args, env, stdin_text);
+// posix_spawn can't set a resource limit, so a limited child is forked;
+// between fork and exec it calls only async-signal-safe functions.
+int spawn_limited(pid_t& pid, const std::string& program, const Pipe& in, const Pipe& out, const Pipe& err,
+                  char* const* argv, char* const* envp, std::uint64_t max_file_bytes) {
+    pid = ::fork();
+    if (pid < 0) return errno;
+    if (pid == 0) {
+        ::dup2(in.read_end, 0);
+        ::dup2(out.write_end, 1);
+        ::dup2(err.write_end, 2);
+        struct sigaction default_action {};
+        default_action.sa_handler = SIG_DFL;
+        ::sigaction(SIGXFSZ, &default_action, nullptr);
+        const rlimit limit{max_file_bytes, max_file_bytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        ::execve(program.c_str(), argv, envp);
+        ::_exit(127);
+    }
+    return 0;
 }
 
-ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env, const std::string& stdin_text) {
+ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& env, const std::string& stdin_text,
+                  std::optional<std::uint64_t> max_file_bytes) {
     Pipe in, out, err;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.read_end, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.write_end, 1);
-    posix_spawn_file_actions_adddup2(&actions, err.write_end, 2);
 
     std::vector<std::string> argv_text{program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -52,8 +64,18 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    int spawned = 0;
+    if (max_file_bytes) {
+        spawned = spawn_limited(pid, program, in, out, err, argv.data(), envp.data(), *max_file_bytes);
+    } else {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in.read_end, 0);
+        posix_spawn_file_actions_adddup2(&actions, out.write_end, 1);
+        posix_spawn_file_actions_adddup2(&actions, err.write_end, 2);
+        spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+    }
     close(in.read_end);
     close(out.write_end);
     close(err.write_end);
@@ -97,6 +119,24 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
     waitpid(pid, &wait_status, 0);
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
     return result;
+}
+
+}  // namespace
+
+ProcessResult run_folimar(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                          const std::string& stdin_text) {
+    return run(FOLIMAR_BINARY, args, env, stdin_text, std::nullopt);
+}
+
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env, const std::string& stdin_text) {
+    return run(program, args, env, stdin_text, std::nullopt);
+}
+
+ProcessResult run_folimar_with_file_size_limit(const std::vector<std::string>& args,
+                                               const std::map<std::string, std::string>& env,
+                                               const std::string& stdin_text, std::uint64_t max_file_bytes) {
+    return run(FOLIMAR_BINARY, args, env, stdin_text, max_file_bytes);
 }
 
 }  // namespace folimar::testing

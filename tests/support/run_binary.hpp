@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ struct ProcessResult {
 // exactly this environment and the stdin text, and waits for it.
 ProcessResult run_folimar(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                           const std::string& stdin_text = "");
+
+// The same, with the largest file the process may write (RLIMIT_FSIZE, in
+// bytes) set in the child before the program starts, and SIGXFSZ at its
+// default action there.
+ProcessResult run_folimar_with_file_size_limit(const std::vector<std::string>& args,
+                                               const std::map<std::string, std::string>& env,
+                                               const std::string& stdin_text, std::uint64_t max_file_bytes);
 
 // The same for another program, such as a copy of folimar.
 ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,

@@ -49,6 +49,75 @@ std::string described(const Arg& arg) {
     return text;
 }
 
+bool shows_value_help(const Arg& arg) {
+    if (arg.parser.kind != ValueParser::Kind::choice) return false;
+    return std::any_of(arg.parser.choices.begin(), arg.parser.choices.end(),
+                       [](const PossibleValue& value) { return !value.help.empty(); });
+}
+
+// The full help tells more than the summary only where a value has help.
+bool has_full_help(const CommandPath& path) {
+    const std::vector<const Arg*> accepted = path.accepted_args();
+    return std::any_of(accepted.begin(), accepted.end(),
+                       [](const Arg* arg) { return !arg->hidden && shows_value_help(*arg); });
+}
+
+// The description of the full help: the help, then the notes one per line,
+// then the possible values with their help, each part after a blank line.
+std::string described_in_full(const Arg& arg) {
+    std::string text(arg.help);
+    const auto add_part = [&text](std::string_view part) {
+        if (!text.empty()) text += "\n\n";
+        text += part;
+    };
+    std::string notes;
+    if (arg.default_value) notes += concat({"[default: ", *arg.default_value, "]"});
+    if (arg.parser.kind == ValueParser::Kind::choice && !shows_value_help(arg)) {
+        std::string names;
+        for (const PossibleValue& value : arg.parser.choices) {
+            if (!names.empty()) names += ", ";
+            names += value.name;
+        }
+        if (!notes.empty()) notes += '\n';
+        notes += concat({"[possible values: ", names, "]"});
+    }
+    if (!notes.empty()) add_part(notes);
+    if (shows_value_help(arg)) {
+        std::size_t longest = 0;
+        for (const PossibleValue& value : arg.parser.choices)
+            longest = std::max(longest, text::char_count(value.name));
+        std::string values = "Possible values:";
+        for (const PossibleValue& value : arg.parser.choices) {
+            values += concat({"\n- ", value.name});
+            if (value.help.empty()) continue;
+            values += ": ";
+            values.append(longest - text::char_count(value.name), ' ');
+            values += value.help;
+        }
+        add_part(values);
+    }
+    return text;
+}
+
+// Each item on its own line, its description under it, a blank line
+// between items.
+std::string render_full_section(std::string_view heading, const std::vector<Item>& items) {
+    constexpr std::string_view indent = "          ";
+    std::string section = concat({heading, ":"});
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) section += '\n';
+        section += concat({"\n  ", items[i].prefix, items[i].spec});
+        std::string_view rest = items[i].text;
+        while (!rest.empty()) {
+            const std::size_t end = std::min(rest.find('\n'), rest.size());
+            const std::string_view line = rest.substr(0, end);
+            section += line.empty() ? std::string("\n") : concat({"\n", indent, line});
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+    }
+    return section;
+}
+
 std::string render_section(std::string_view heading, const std::vector<Item>& items) {
     std::size_t longest = 2;
     for (const Item& item : items) longest = std::max(longest, text::char_count(item.spec));
@@ -139,8 +208,10 @@ std::string render_required_usage(const CommandPath& path, std::span<const Arg* 
     return usage;
 }
 
-std::string render_help(const CommandPath& path) {
+std::string render_help(const CommandPath& path, HelpDetail detail) {
     const Command& command = path.current();
+    const bool has_more = has_full_help(path);
+    const bool full = detail == HelpDetail::full && has_more;
     std::string help;
     if (!command.about.empty()) help += concat({command.about, "\n\n"});
     help += render_usage(path);
@@ -152,16 +223,20 @@ std::string render_help(const CommandPath& path) {
     std::vector<Item> options;
     for (const Arg* arg : path.accepted_args()) {
         if (arg->hidden) continue;
-        if (arg->positional)
-            arguments.push_back(Item{"", positional_spec(*arg, arg->required), described(*arg)});
-        else
-            options.push_back(option_item(*arg));
+        Item item = arg->positional ? Item{"", positional_spec(*arg, arg->required), ""} : option_item(*arg);
+        item.text = full ? described_in_full(*arg) : described(*arg);
+        (arg->positional ? arguments : options).push_back(std::move(item));
     }
-    if (command.help_flag) options.push_back(Item{"-h, ", "--help", "Print help"});
+    if (command.help_flag) {
+        std::string text = "Print help";
+        if (has_more) text += full ? " (see a summary with '-h')" : " (see more with '--help')";
+        options.push_back(Item{"-h, ", "--help", std::move(text)});
+    }
     if (path.at_top() && !command.version.empty())
         options.push_back(Item{"-V, ", "--version", "Print version"});
-    if (!arguments.empty()) sections.push_back(render_section("Arguments", arguments));
-    if (!options.empty()) sections.push_back(render_section("Options", options));
+    const auto render = full ? render_full_section : render_section;
+    if (!arguments.empty()) sections.push_back(render("Arguments", arguments));
+    if (!options.empty()) sections.push_back(render("Options", options));
 
     for (const std::string& section : sections) help += concat({"\n\n", section});
     if (!command.after_help.empty()) help += concat({"\n\n", command.after_help});

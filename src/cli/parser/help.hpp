@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,9 +18,16 @@ std::string arg_display(const Arg& arg, bool as_required = false);
 // arguments that another one clashes with, as errors list them.
 std::string listed_args(const std::vector<const Arg*>& args);
 
+// How much help was asked for: -h gives the summary; --help and the help
+// command give the full help, which differs only where a possible value has
+// a help text of its own.
+enum class HelpDetail : std::uint8_t { summary, full };
+
 // The help of the path's last command: about, usage, commands, arguments,
-// options and after-help, ending with one newline.
-std::string render_help(const CommandPath& path);
+// options and after-help, ending with one newline. The summary puts each
+// argument on one line; the full help puts the description under it, with
+// the possible values and their help listed below.
+std::string render_help(const CommandPath& path, HelpDetail detail);
 
 // "Usage: ..." for help and errors; a second line when a subcommand
 // replaces the command's own arguments.

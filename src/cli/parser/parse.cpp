@@ -94,8 +94,8 @@ private:
     const Arg* find_short(char name) const;
     bool has_positionals() const;
 
-    ParseError help_request(const CommandPath& path) const {
-        return ParseError{ParseErrorKind::display_help, render_help(path), {}, {}};
+    ParseError help_request(const CommandPath& path, HelpDetail detail) const {
+        return ParseError{ParseErrorKind::display_help, render_help(path, detail), {}, {}};
     }
     ParseError help_subcommand();
     ParseError value_error(const Arg& arg, ValueFailure failure) const;
@@ -106,6 +106,9 @@ private:
     std::span<const std::string> args_;
     std::size_t next_ = 1;  // args_[0] is the program
     CommandPath path_;
+    // The global options given so far at any level: one given above the
+    // command and again below it is given twice.
+    std::vector<std::string_view> globals_given_;
 };
 
 Result<ArgMatches, ParseError> Parser::parse_command() {
@@ -169,7 +172,7 @@ ParseStatus Parser::parse_long(std::string_view body, ArgMatches& matches, bool&
         attached = body.substr(equals + 1);
     }
     const Command& command = path_.current();
-    if (command.help_flag && name == "help") return Unexpected(help_request(path_));
+    if (command.help_flag && name == "help") return Unexpected(help_request(path_, HelpDetail::full));
     if (path_.at_top() && !command.version.empty() && name == "version") {
         return Unexpected(ParseError{ParseErrorKind::display_version, version_text(command), {}, {}});
     }
@@ -185,7 +188,7 @@ ParseStatus Parser::parse_short(std::string_view cluster, ArgMatches& matches, b
     std::size_t i = 0;
     while (i < cluster.size()) {
         const char name = cluster[i];
-        if (command.help_flag && name == 'h') return Unexpected(help_request(path_));
+        if (command.help_flag && name == 'h') return Unexpected(help_request(path_, HelpDetail::summary));
         if (path_.at_top() && !command.version.empty() && name == 'V') {
             return Unexpected(ParseError{ParseErrorKind::display_version, version_text(command), {}, {}});
         }
@@ -220,19 +223,23 @@ ParseStatus Parser::take_option(const Arg& arg, std::optional<std::string_view> 
         return error(ParseErrorKind::argument_conflict,
                      concat({"the argument '", arg_display(arg), "' cannot be used multiple times"}));
     };
+    if (arg.action == ArgAction::set_true && attached) {
+        return Unexpected(error(ParseErrorKind::too_many_values,
+                                concat({"unexpected value '", shown(*attached), "' for '", arg_display(arg),
+                                        "' found; no more were expected"})));
+    }
+    if (arg.action != ArgAction::append) {
+        const bool given_above =
+            arg.global && std::ranges::find(globals_given_, arg.id) != globals_given_.end();
+        if (given_above || matches.is_explicit(arg.id)) return Unexpected(used_twice());
+        if (arg.global) globals_given_.push_back(arg.id);
+    }
     if (arg.action == ArgAction::set_true) {
-        if (attached) {
-            return Unexpected(error(ParseErrorKind::too_many_values,
-                                    concat({"unexpected value '", shown(*attached), "' for '",
-                                            arg_display(arg), "' found; no more were expected"})));
-        }
-        if (matches.is_explicit(arg.id)) return Unexpected(used_twice());
         ArgMatches::Entry& entry = matches.entry(arg.id);
         entry.values.assign(1, Value(true));
         entry.explicit_value = true;
         return {};
     }
-    if (arg.action == ArgAction::set && matches.is_explicit(arg.id)) return Unexpected(used_twice());
     std::string_view raw;
     if (attached) {
         raw = *attached;
@@ -300,7 +307,7 @@ ParseError Parser::help_subcommand() {
         }
         target.commands.push_back(sub);
     }
-    return help_request(target);
+    return help_request(target, HelpDetail::full);
 }
 
 ParseError Parser::value_error(const Arg& arg, ValueFailure failure) const {
@@ -359,7 +366,9 @@ ParseError Parser::unexpected_value(std::string_view token, bool trailing, bool 
     }
     if (!trailing && !command.subcommands.empty()) {
         if (command.args_conflict_with_subcommands && own_arg_found) {
-            if (names_subcommand) {
+            // A command with positionals reads the word as one more value,
+            // which it has no room for: an unexpected argument, below.
+            if (names_subcommand && !has_positionals()) {
                 std::vector<const Arg*> given;
                 for (const auto& entry : matches.entries()) {
                     const Arg* arg = command.find_arg(entry.id);
@@ -387,8 +396,8 @@ ParseError Parser::unexpected_value(std::string_view token, bool trailing, bool 
     return error(ParseErrorKind::unknown_argument, unexpected_argument(typed));
 }
 
-// Moves the value of each global option to the top level's matches; the
-// deepest level that was given it wins.
+// Moves the value of each global option to the top level's matches, from
+// the one level that was given it.
 void gather_globals(const Command& top, ArgMatches& matches) {
     for (const Arg& arg : top.args) {
         if (!arg.global) continue;

@@ -82,7 +82,8 @@ Result<void, ParseError> check_rules(const CommandPath& path, const ArgMatches& 
         const bool bare = std::none_of(entries.begin(), entries.end(),
                                        [](const auto& entry) { return entry.explicit_value; });
         if (bare) {
-            return Unexpected(ParseError{ParseErrorKind::display_help_on_missing, render_help(path), {}, {}});
+            return Unexpected(ParseError{
+                ParseErrorKind::display_help_on_missing, render_help(path, HelpDetail::summary), {}, {}});
         }
     }
     if (!has_subcommand && command.subcommand_required) {

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "commands/coupons/coupon_mutation.hpp"
 #include "commands/coupons/coupon_prices.hpp"
 #include "commands/coupons/show_coupon.hpp"
 #include "graphql/author_book.hpp"
 #include "graphql/mutation_payload.hpp"
+#include "graphql/payload_mutation.hpp"
 #include "json/record_reader.hpp"
 
 namespace folimar::commands::coupons {
@@ -57,8 +57,7 @@ Status create_coupon(Context& context, const cli::coupons::CreateArgs& args) {
 
     FOLIMAR_TRY_ASSIGN(
         const CliBookPackagesAuthorBook book,
-        graphql::fetch_author_book(context, graphql::operations::book_packages, Json{{"slug", args.slug}},
-                                   args.slug, "CliBookPackagesAuthor", read_book));
+        graphql::fetch_author_book(context, graphql::operations::book_packages, args.slug, read_book));
     std::vector<CouponPackage> entries;
     entries.reserve(pairs->size());
     for (const PricePair& pair : *pairs) {
@@ -75,11 +74,9 @@ Status create_coupon(Context& context, const cli::coupons::CreateArgs& args) {
                    {"suspended", args.suspended}};
     if (args.max_uses) variables["maxUses"] = *args.max_uses;
     if (args.note) variables["note"] = *args.note;
-    FOLIMAR_TRY(
-        send_coupon_mutation(context,
-                             {graphql::operations::create_coupon, "newBookCoupon", "CliCreateCouponAuthor",
-                              "CliCreateCouponAuthorNewBookCoupon", graphql::create_coupon_fallback},
-                             std::move(variables)));
+    FOLIMAR_TRY(graphql::run_payload_mutation(context, graphql::operations::create_coupon,
+                                              std::move(variables), {"author", "newBookCoupon"},
+                                              graphql::create_coupon_fallback));
     return show_changed_coupon(context, args.slug, args.code, "Created");
 }
 

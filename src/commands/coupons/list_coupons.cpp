@@ -53,8 +53,7 @@ output::Row format_coupon_row(const Json& coupon) {
 
 Status list_coupons(Context& context, std::string_view slug) {
     FOLIMAR_TRY_ASSIGN(const CliCouponsAuthorBook book,
-                       graphql::fetch_author_book(context, graphql::operations::coupons, Json{{"slug", slug}},
-                                                  slug, "CliCouponsAuthor", read_book));
+                       graphql::fetch_author_book(context, graphql::operations::coupons, slug, read_book));
     Json coupons = Json::array();
     for (const CliCouponFields& coupon : book.coupons) coupons.push_back(coupon_to_json(coupon));
     if (context.json) {

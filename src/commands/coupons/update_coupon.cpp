@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "commands/coupons/coupon_mutation.hpp"
 #include "commands/coupons/coupon_prices.hpp"
 #include "commands/coupons/fetch_coupon.hpp"
 #include "commands/coupons/show_coupon.hpp"
 #include "graphql/mutation_payload.hpp"
+#include "graphql/payload_mutation.hpp"
 
 namespace folimar::commands::coupons {
 namespace {
@@ -105,11 +105,9 @@ Status update_coupon(Context& context, const cli::coupons::UpdateArgs& args) {
     if (end_date) variables["endDate"] = *end_date;
     if (max_uses) variables["maxUses"] = *max_uses;
     if (note) variables["note"] = *note;
-    FOLIMAR_TRY(
-        send_coupon_mutation(context,
-                             {graphql::operations::update_coupon, "bookCouponEdit", "CliUpdateCouponAuthor",
-                              "CliUpdateCouponAuthorBookCouponEdit", graphql::update_coupon_fallback},
-                             std::move(variables)));
+    FOLIMAR_TRY(graphql::run_payload_mutation(context, graphql::operations::update_coupon,
+                                              std::move(variables), {"author", "bookCouponEdit"},
+                                              graphql::update_coupon_fallback));
     return show_changed_coupon(context, args.slug, args.code, "Updated");
 }
 

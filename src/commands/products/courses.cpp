@@ -1,15 +1,13 @@
 #include "commands/products/courses.hpp"
 
-#include <cctype>
 #include <utility>
 #include <variant>
 
 #include "commands/products/course_id.hpp"
 #include "commands/products/create_product.hpp"
 #include "context/argument_text.hpp"
-#include "graphql/execute_operation.hpp"
 #include "graphql/mutation_payload.hpp"
-#include "json/record_reader.hpp"
+#include "graphql/payload_mutation.hpp"
 #include "output/print.hpp"
 #include "text/unicode.hpp"
 
@@ -17,46 +15,6 @@ namespace folimar::commands::products {
 namespace {
 
 using json::Json;
-using json::RecordReader;
-
-// Reads data.generation.{field}, the payload of a course build mutation.
-// Records are named after the operation and the path of fields, such as
-// CliPreviewCourseGenerationCoursePreview.
-auto generation_payload_reader(std::string_view operation, std::string_view field) {
-    const std::string generation_record = std::string(operation) + "Generation";
-    std::string payload_record = generation_record;
-    payload_record.append(field);
-    payload_record[generation_record.size()] =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(field.front())));
-    return
-        [=, field = std::string(field)](const Json& value) -> Result<graphql::MutationPayload, std::string> {
-            const auto read_payload = [&](const Json& payload) {
-                return graphql::read_mutation_payload(payload, payload_record);
-            };
-            const auto read_generation =
-                [&](const Json& generation) -> Result<graphql::MutationPayload, std::string> {
-                RecordReader record(generation, generation_record);
-                graphql::MutationPayload payload;
-                record.field(field, payload, read_payload);
-                return record.finish(std::move(payload));
-            };
-            RecordReader record(value, "ResponseData");
-            graphql::MutationPayload payload;
-            record.field("generation", payload, read_generation);
-            return record.finish(std::move(payload));
-        };
-}
-
-// Sends a build mutation of the courses document and judges its answer and
-// payload (at data.generation.{field}); nothing is printed.
-Status start_build(Context& context, const graphql::Operation& operation, std::string_view field,
-                   Json variables, std::string_view fallback) {
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, operation, std::move(variables),
-                                                  generation_payload_reader(operation.name, field)));
-    FOLIMAR_TRY_ASSIGN(graphql::MutationPayload payload, graphql::take_response_data(std::move(response)));
-    return graphql::check_payload(payload, fallback);
-}
 
 // With --json the started build's {"slug", "success": true} on stdout,
 // otherwise the status line on stderr.
@@ -84,8 +42,9 @@ Status run_subcommand(Context& context, const cli::Preview& args) {
     FOLIMAR_TRY_ASSIGN(std::string course_id, fetch_course_id(context, args.slug, args.publisher));
     Json variables{{"courseId", std::move(course_id)}};
     if (args.web_only) variables["skipPdfAndEpub"] = true;
-    FOLIMAR_TRY(start_build(context, graphql::operations::preview_course, "coursePreview",
-                            std::move(variables), graphql::preview_fallback));
+    FOLIMAR_TRY(graphql::run_payload_mutation(context, graphql::operations::preview_course,
+                                              std::move(variables), {"generation", "coursePreview"},
+                                              graphql::preview_fallback));
     std::string status = "Preview of ";
     status.append(args.slug).append(" started.");
     report_started(context, args.slug, status);
@@ -107,8 +66,9 @@ Status run_subcommand(Context& context, const cli::Publish& args) {
             variables["authorNote"] = note;
     }
     if (args.percent_complete) variables["percentComplete"] = static_cast<int>(*args.percent_complete);
-    FOLIMAR_TRY(start_build(context, graphql::operations::publish_course, "publishCourse",
-                            std::move(variables), graphql::publish_fallback));
+    FOLIMAR_TRY(graphql::run_payload_mutation(context, graphql::operations::publish_course,
+                                              std::move(variables), {"generation", "publishCourse"},
+                                              graphql::publish_fallback));
 
     std::string status = "Publishing ";
     status.append(args.slug).append(args.notify_learners ? " (learners will be emailed)." : ".");

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "graphql/answer_records.hpp"
 #include "graphql/author_book.hpp"
 #include "graphql/execute_operation.hpp"
 #include "graphql/not_found_rule.hpp"
@@ -16,24 +17,12 @@ namespace {
 using json::Json;
 using json::RecordReader;
 
-// Readers of the one-field records on the way down an answer: a required
-// field read into T (which may itself be an optional read further down), or
-// an optional one that null or a missing key leave absent.
+// A reader of a record that holds one required field, read by read.
 template <class T, class Read>
 auto required_field(std::string_view record_name, std::string_view field, Read read) {
     return [record_name, field, read](const Json& value) -> Result<T, std::string> {
         RecordReader record(value, record_name);
         T out{};
-        record.field<T>(field, out, read);
-        return record.finish(std::move(out));
-    };
-}
-
-template <class T, class Read>
-auto optional_field(std::string_view record_name, std::string_view field, Read read) {
-    return [record_name, field, read](const Json& value) -> Result<std::optional<T>, std::string> {
-        RecordReader record(value, record_name);
-        std::optional<T> out;
         record.field(field, out, read);
         return record.finish(std::move(out));
     };
@@ -45,8 +34,7 @@ const auto read_emails = json::list_of(json::read_string);
 // CliBookReaderEmails: author.book.customersList.
 Result<Emails> fetch_book_emails(Context& context, const std::string& slug) {
     return graphql::fetch_author_book(
-        context, graphql::operations::book_reader_emails, Json{{"slug", slug}}, slug,
-        "CliBookReaderEmailsAuthor",
+        context, graphql::operations::book_reader_emails, slug,
         required_field<Emails>("CliBookReaderEmailsAuthorBook", "customersList", read_emails));
 }
 
@@ -54,9 +42,10 @@ Result<Emails> fetch_book_emails(Context& context, const std::string& slug) {
 Result<Emails> fetch_account_emails(Context& context, cli::ReadersKind kind) {
     const auto read_user =
         required_field<Emails>("CliAccountReaderEmailsIdentityCurrentUser", "readerEmails", read_emails);
-    const auto read_identity =
-        optional_field<Emails>("CliAccountReaderEmailsIdentity", "currentUser", read_user);
-    const auto read_data = required_field<std::optional<Emails>>("ResponseData", "identity", read_identity);
+    const auto read_data = [&read_user](const Json& data) {
+        return graphql::read_optional_at(data, graphql::operations::account_reader_emails.name, "identity",
+                                         "currentUser", read_user);
+    };
     FOLIMAR_TRY_ASSIGN(auto response,
                        graphql::execute_operation(context, graphql::operations::account_reader_emails,
                                                   Json{{"type", cli::name_of(kind)}}, read_data));
@@ -83,8 +72,7 @@ Result<PossibleReader, std::string> read_possible_reader(const Json& value) {
 // CliInterestedReaders: author.book.possibleReaders.
 Result<PossibleReaders> fetch_interested(Context& context, const std::string& slug) {
     return graphql::fetch_author_book(
-        context, graphql::operations::interested_readers, Json{{"slug", slug}}, slug,
-        "CliInterestedReadersAuthor",
+        context, graphql::operations::interested_readers, slug,
         required_field<PossibleReaders>("CliInterestedReadersAuthorBook", "possibleReaders",
                                         json::list_of(read_possible_reader)));
 }

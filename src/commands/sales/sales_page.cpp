@@ -2,7 +2,9 @@
 
 #include <utility>
 
-#include "graphql/author_book.hpp"
+#include "graphql/answer_records.hpp"
+#include "graphql/execute_operation.hpp"
+#include "graphql/not_found_rule.hpp"
 #include "json/record_reader.hpp"
 
 namespace folimar::commands::sales {
@@ -61,9 +63,15 @@ Result<std::vector<Purchase>> fetch_sales_page(Context& context, std::string_vie
                    {"limit", sales_page_size},
                    {"offset", static_cast<std::int64_t>(page) * sales_page_size - sales_page_size}};
     if (email) variables["email"] = *email;
-    FOLIMAR_TRY_ASSIGN(CliSalesAuthorBook book,
-                       graphql::fetch_author_book(context, graphql::operations::sales, std::move(variables),
-                                                  slug, "CliSalesAuthor", read_book));
+    const auto read_data = [](const Json& data) {
+        return graphql::read_optional_at(data, graphql::operations::sales.name, "author", "book", read_book);
+    };
+    FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(context, graphql::operations::sales,
+                                                                 std::move(variables), read_data));
+    FOLIMAR_TRY_ASSIGN(
+        CliSalesAuthorBook book,
+        graphql::apply_rule(graphql::NotFoundRule::book(std::string(slug)), std::move(response),
+                            [](std::optional<CliSalesAuthorBook>& found) { return std::move(found); }));
     // The service's answer is not trusted to hide an address the buyer
     // keeps to themselves.
     for (Purchase& purchase : book.individual_purchases) {

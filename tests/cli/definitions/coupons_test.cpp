@@ -60,7 +60,7 @@ TEST(CouponsCommandLine, Accepted) {
 TEST(CouponsCommandLine, Rejected) {
     const std::string required = "error: the following required arguments were not provided:";
     const testing::RejectedLine cases[] = {
-        {{"coupons", "my-book", "list"}, "error: the subcommand 'list' cannot be used with '[SLUG]'"},
+        {{"coupons", "my-book", "list"}, "error: unexpected argument 'list' found"},
         {{"coupons", "my-book", "other"}, "error: unexpected argument 'other' found"},
         {{"coupons", "view", "my-book"}, required},
         {{"coupons", "view", "my-book", "SPRING", "extra"}, "error: unexpected argument 'extra' found"},
