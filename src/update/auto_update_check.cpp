@@ -29,6 +29,18 @@ Mode read_mode(System& system) {
     return Mode::automatic;
 }
 
+// The mode the check runs in, or off when it must not run at all. These
+// gates read only the environment and the console, so a command that won't
+// check pays nothing more: the installation (/proc/self/exe) and
+// config.json are looked at only after them.
+Mode checking_mode(System& system) {
+    const Mode mode = read_mode(system);
+    if (mode == Mode::off) return Mode::off;
+    if (!system.env_var("CI").value_or("").empty()) return Mode::off;
+    if (!system.can_prompt()) return Mode::off;
+    return mode;
+}
+
 std::uint64_t unix_seconds(WallClock::time_point time) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
     return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
@@ -101,23 +113,8 @@ void install(Context& context, const Installation& installation, LatestRelease r
     context.system.write_stderr(line);
 }
 
-}  // namespace
-
-bool is_compatible_release(const SemanticVersion& release, const SemanticVersion& current) {
-    if (release.major != current.major) return false;
-    return release.major != 0 || release.minor == current.minor;
-}
-
-void auto_update_check(Context& context) {
-    auto_update_check(context, this_installation());
-}
-
-void auto_update_check(Context& context, const Installation& installation) {
+void run_check(Context& context, Mode mode, const Installation& installation) {
     System& system = context.system;
-    const Mode mode = read_mode(system);
-    if (mode == Mode::off) return;
-    if (!system.env_var("CI").value_or("").empty()) return;
-    if (!system.can_prompt()) return;
     if (std::holds_alternative<UnknownInstall>(installation.kind)) return;
 
     const std::uint64_t now = unix_seconds(system.now());
@@ -152,6 +149,25 @@ void auto_update_check(Context& context, const Installation& installation) {
         .append(homebrew ? "brew upgrade folimar" : "folimar update")
         .append("`.\n");
     system.write_stderr(notice);
+}
+
+}  // namespace
+
+bool is_compatible_release(const SemanticVersion& release, const SemanticVersion& current) {
+    if (release.major != current.major) return false;
+    return release.major != 0 || release.minor == current.minor;
+}
+
+void auto_update_check(Context& context) {
+    const Mode mode = checking_mode(context.system);
+    if (mode == Mode::off) return;
+    run_check(context, mode, this_installation());
+}
+
+void auto_update_check(Context& context, const Installation& installation) {
+    const Mode mode = checking_mode(context.system);
+    if (mode == Mode::off) return;
+    run_check(context, mode, installation);
 }
 
 }  // namespace folimar::update
