@@ -85,6 +85,12 @@ std::string release_line_start(const LatestRelease& release) {
     return line.append(to_string(release.version));
 }
 
+Result<void, std::string> download_and_install(const Installation& installation,
+                                               const LatestRelease& release) {
+    FOLIMAR_TRY_ASSIGN(std::string bytes, download_release(installation.source, release, download_time_out));
+    return install_downloaded_binary(std::move(bytes), std::get<BinaryInstall>(installation.kind).path);
+}
+
 void install(Context& context, const Installation& installation, LatestRelease release, bool from_cache,
              const SemanticVersion& current) {
     if (from_cache) {
@@ -93,13 +99,7 @@ void install(Context& context, const Installation& installation, LatestRelease r
         if (!fresh) return;
         release = std::move(*fresh);
     }
-    const auto& executable = std::get<BinaryInstall>(installation.kind).path;
-    Result<void, std::string> outcome = Unexpected(std::string());
-    if (auto bytes = download_release(installation.source, release, download_time_out); bytes) {
-        outcome = install_downloaded_binary(std::move(bytes).value(), executable);
-    } else {
-        outcome = Unexpected(std::move(bytes).error());
-    }
+    const auto outcome = download_and_install(installation, release);
     if (outcome) {
         std::string line("\nUpdated folimar ");
         line.append(to_string(current)).append(" -> ").append(to_string(release.version)).append(".");
