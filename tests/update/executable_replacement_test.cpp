@@ -6,8 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 
+#include "support/run_binary.hpp"
 #include "support/update_fixture.hpp"
 #include "update/semantic_version.hpp"
 
@@ -16,16 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the program at the path prints when run, or "" when it doesn't run.
+// What the program at the path prints when run, or "" when it fails.
 std::string run_program(const fs::path& program) {
-    std::string command("'");
-    command.append(program.string()).append("' 2>/dev/null");
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return "";
-    std::string out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    return ::pclose(pipe) == 0 ? out : "";
+    const testing::ProcessResult result = testing::run_program(program.string(), {}, {});
+    return result.status == 0 ? result.out : "";
 }
 
 std::vector<std::string> folder_entries(const fs::path& folder) {
