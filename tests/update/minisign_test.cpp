@@ -4,6 +4,7 @@
 
 #include "support/release_channel.hpp"
 #include "update/crypto.hpp"
+#include "update/text_lines.hpp"
 
 namespace folimar::update {
 namespace {
@@ -75,11 +76,7 @@ TEST_F(MinisignSignatureTest, AcceptsOnlyAPrehashedSignatureOfTheDataByTheKey) {
 TEST_F(MinisignSignatureTest, RefusesSignatureFilesOfTheWrongShape) {
     const std::string signature = key_.sign(data_, "folimar 0.1.2");
     std::vector<std::string> lines;
-    for (std::size_t start = 0; start < signature.size();) {
-        const std::size_t end = signature.find('\n', start);
-        lines.push_back(signature.substr(start, end - start));
-        start = end + 1;
-    }
+    for (const std::string_view line : split_lines(signature)) lines.emplace_back(line);
     ASSERT_EQ(lines.size(), 4u);
     const auto join = [](std::initializer_list<std::string> parts) {
         std::string text;
