@@ -59,6 +59,10 @@ Result<JobReport> fetch_job(Context& context, std::string_view slug) {
     return JobReport{std::move(book), job_unreported};
 }
 
+bool has_ended(const CliJobAuthorBookMostRecentJob& job) {
+    return job.finished_at || job.status.status == "completed";
+}
+
 std::string job_status_line(const CliJobAuthorBookMostRecentJobStatus& status) {
     std::string line;
     if (status.progress && status.total && *status.progress > 0 && *status.total > 0) {

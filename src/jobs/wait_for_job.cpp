@@ -62,7 +62,7 @@ Status check_build(const CliJobAuthorBook& book) {
 bool is_done(const JobReport& report) {
     if (report.job_unreported) return false;
     const auto& job = report.book.most_recent_job;
-    return !job || job->finished_at || job->status.status == "completed";
+    return !job || has_ended(*job);
 }
 
 // Polls until the job is done, failed or past the deadline, showing its
