@@ -1,10 +1,8 @@
 #include "commands/current_user.hpp"
 
-#include <optional>
+#include <utility>
 
-#include "graphql/answer_records.hpp"
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
+#include "graphql/identity_user.hpp"
 #include "json/record_reader.hpp"
 
 namespace folimar::commands {
@@ -25,14 +23,8 @@ Result<CliWhoamiIdentityCurrentUser, std::string> read_current_user(const Json& 
 }  // namespace
 
 Result<CliWhoamiIdentityCurrentUser> fetch_current_user(Context& context) {
-    const auto read = [](const Json& data) {
-        return graphql::read_optional_at(data, "CliWhoami", "identity", "currentUser", read_current_user);
-    };
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::whoami, Json(nullptr), read));
-    return graphql::apply_rule(
-        graphql::NotFoundRule::identity(), std::move(response),
-        [](std::optional<CliWhoamiIdentityCurrentUser>& user) { return std::move(user); });
+    return graphql::fetch_identity_user(context, graphql::operations::whoami, Json(nullptr),
+                                        read_current_user);
 }
 
 }  // namespace folimar::commands

@@ -29,10 +29,6 @@ Json job_to_json(const jobs::CliJobAuthorBookMostRecentJob& job) {
                   {"total", json_or_null(job.status.total)}}}};
 }
 
-bool is_running(const jobs::CliJobAuthorBookMostRecentJob& job) {
-    return !job.finished_at && job.status.status != "completed";
-}
-
 std::string label_of(const jobs::CliJobAuthorBookMostRecentJob& job) {
     if (job.name) return *job.name;
     if (job.job_type) return *job.job_type;
@@ -53,7 +49,7 @@ Status run_job(Context& context, const cli::JobArgs& args) {
         output::print_json(output::stdout_writer(context.system), job ? job_to_json(*job) : Json(nullptr));
         return {};
     }
-    if (!job || !is_running(*job)) {
+    if (!job || jobs::has_ended(*job)) {
         context.system.write_stdout("No job running.\n");
         return {};
     }

@@ -44,7 +44,7 @@ Result<CliJobAuthorBook, std::string> read_book(const Json& value) {
 
 Result<JobReport> fetch_job(Context& context, std::string_view slug) {
     const auto read = [](const Json& data) {
-        return graphql::read_optional_at(data, "CliJob", "author", "book", read_book);
+        return graphql::read_optional_at(data, graphql::operations::job.name, "author", "book", read_book);
     };
     FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(context, graphql::operations::job,
                                                                  Json{{"slug", std::string(slug)}}, read));
@@ -57,6 +57,10 @@ Result<JobReport> fetch_job(Context& context, std::string_view slug) {
                             [](std::optional<CliJobAuthorBook>& book) { return std::move(book); }));
     const bool job_unreported = job_errors && !book.most_recent_job;
     return JobReport{std::move(book), job_unreported};
+}
+
+bool has_ended(const CliJobAuthorBookMostRecentJob& job) {
+    return job.finished_at || job.status.status == "completed";
 }
 
 std::string job_status_line(const CliJobAuthorBookMostRecentJobStatus& status) {

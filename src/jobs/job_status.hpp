@@ -47,6 +47,10 @@ struct JobReport {
 // and the messages of any other GraphQL error (General).
 Result<JobReport> fetch_job(Context& context, std::string_view slug);
 
+// True once the job has ended: it has a finish time or its state is
+// "completed".
+bool has_ended(const CliJobAuthorBookMostRecentJob& job);
+
 // The progress text of a running job: "[{progress}/{total}] " when both are
 // above 0, then the step, or the state word when the step is absent or
 // empty.

@@ -62,7 +62,23 @@ Status check_build(const CliJobAuthorBook& book) {
 bool is_done(const JobReport& report) {
     if (report.job_unreported) return false;
     const auto& job = report.book.most_recent_job;
-    return !job || job->finished_at || job->status.status == "completed";
+    return !job || has_ended(*job);
+}
+
+// Polls until the job is done, failed or past the deadline, showing its
+// progress; the caller closes the line whatever the outcome.
+Status poll_until_done(Context& context, std::string_view slug, std::uint64_t minutes,
+                       WallClock::time_point deadline, bool build_check, ProgressLine& progress) {
+    System& system = context.system;
+    for (;;) {
+        FOLIMAR_TRY_ASSIGN(const JobReport report, fetch_job(context, slug));
+        const auto& job = report.book.most_recent_job;
+        if (job && job->status.status == "failed") return fail(job_failed_error(job->status.step));
+        if (is_done(report)) return build_check ? check_build(report.book) : Status();
+        if (job) progress.show(job_status_line(job->status));
+        if (system.now() >= deadline) return fail(still_running_error(slug, minutes));
+        system.sleep(poll_interval);
+    }
 }
 
 }  // namespace
@@ -80,28 +96,9 @@ Status wait_for_job(Context& context, std::string_view slug, std::optional<std::
     const std::uint64_t minutes = timeout_minutes.value_or(default_timeout_minutes);
     const WallClock::time_point deadline = deadline_after(system.now(), minutes);
     ProgressLine progress(system, system.can_prompt());
-    for (;;) {
-        auto report = fetch_job(context, slug);
-        if (!report) {
-            progress.close();
-            return fail(std::move(report).error());
-        }
-        const auto& job = report->book.most_recent_job;
-        if (job && job->status.status == "failed") {
-            progress.close();
-            return fail(job_failed_error(job->status.step));
-        }
-        if (is_done(*report)) {
-            progress.close();
-            return build_check ? check_build(report->book) : Status();
-        }
-        if (job) progress.show(job_status_line(job->status));
-        if (system.now() >= deadline) {
-            progress.close();
-            return fail(still_running_error(slug, minutes));
-        }
-        system.sleep(poll_interval);
-    }
+    Status done = poll_until_done(context, slug, minutes, deadline, build_check, progress);
+    progress.close();
+    return done;
 }
 
 }  // namespace folimar::jobs

@@ -6,9 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphql/answer_records.hpp"
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
+#include "graphql/identity_user.hpp"
 #include "json/record_reader.hpp"
 #include "output/print.hpp"
 
@@ -85,15 +83,9 @@ Json book_to_json(const CliBookListFields& book) {
 }  // namespace
 
 Status list_books(Context& context, std::optional<cli::BookState> state) {
-    const auto read = [](const Json& data) {
-        return graphql::read_optional_at(data, "CliBooks", "identity", "currentUser", read_current_user);
-    };
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::books, Json(nullptr), read));
-    FOLIMAR_TRY_ASSIGN(CliBooksIdentityCurrentUser lists,
-                       graphql::apply_rule(
-                           graphql::NotFoundRule::identity(), std::move(response),
-                           [](std::optional<CliBooksIdentityCurrentUser>& user) { return std::move(user); }));
+    FOLIMAR_TRY_ASSIGN(
+        CliBooksIdentityCurrentUser lists,
+        graphql::fetch_identity_user(context, graphql::operations::books, Json(nullptr), read_current_user));
     const std::vector<CliBookListFields> books = kept_books(std::move(lists), state);
     if (context.json) {
         Json array = Json::array();

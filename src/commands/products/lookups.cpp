@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "graphql/answer_records.hpp"
 #include "graphql/execute_operation.hpp"
 #include "graphql/not_found_rule.hpp"
 #include "json/record_reader.hpp"
@@ -18,33 +19,18 @@ struct IdRecord {
     std::string id;
 };
 
-auto id_record_reader(std::string record_name) {
-    return [record_name = std::move(record_name)](const Json& value) -> Result<IdRecord, std::string> {
-        RecordReader record(value, record_name);
-        IdRecord found;
-        record.field("id", found.id);
-        return record.finish(std::move(found));
-    };
-}
-
-// The answer's data: one required field holding one optional id record,
-// such as shared.language or org.publisher.
-struct Lookup {
-    std::optional<IdRecord> found;
-};
-
-auto lookup_reader(std::string top, std::string top_record, std::string inner, std::string inner_record) {
-    return [=](const Json& value) -> Result<Lookup, std::string> {
-        const auto read_top = [&](const Json& top_value) -> Result<Lookup, std::string> {
-            RecordReader record(top_value, top_record);
-            Lookup lookup;
-            record.field(inner, lookup.found, id_record_reader(inner_record));
-            return record.finish(std::move(lookup));
-        };
-        RecordReader record(value, "ResponseData");
-        Lookup lookup;
-        record.field(top, lookup, read_top);
-        return record.finish(std::move(lookup));
+// The reader of a lookup's answer, data.{outer}.{inner}: the id record,
+// absent when null.
+auto lookup_reader(std::string_view operation_name, std::string_view outer, std::string_view inner) {
+    return [=](const Json& data) {
+        const std::string id_record = graphql::record_name(operation_name, {outer, inner});
+        return graphql::read_optional_at(data, operation_name, outer, inner,
+                                         [&id_record](const Json& value) -> Result<IdRecord, std::string> {
+                                             RecordReader record(value, id_record);
+                                             IdRecord found;
+                                             record.field("id", found.id);
+                                             return record.finish(std::move(found));
+                                         });
     };
 }
 
@@ -60,26 +46,27 @@ CommandError no_language_error(std::string_view code) {
 }  // namespace
 
 Result<std::string> fetch_language_id(Context& context, std::string_view code) {
-    FOLIMAR_TRY_ASSIGN(auto response, graphql::execute_operation(
-                                          context, graphql::operations::language, Json{{"code", code}},
-                                          lookup_reader("shared", "CliLanguageShared", "language",
-                                                        "CliLanguageSharedLanguage")));
+    const graphql::Operation& operation = graphql::operations::language;
+    FOLIMAR_TRY_ASSIGN(auto response,
+                       graphql::execute_operation(context, operation, Json{{"code", code}},
+                                                  lookup_reader(operation.name, "shared", "language")));
     // A code the service can't look up is the user's to fix, like one it
     // doesn't know.
-    FOLIMAR_TRY_ASSIGN(Lookup lookup, graphql::take_response_data(std::move(response), ErrorKind::usage));
-    if (!lookup.found) return fail(no_language_error(code));
-    return std::move(lookup.found->id);
+    FOLIMAR_TRY_ASSIGN(std::optional<IdRecord> language,
+                       graphql::take_response_data(std::move(response), ErrorKind::usage));
+    if (!language) return fail(no_language_error(code));
+    return std::move(language->id);
 }
 
 Result<std::string> fetch_publisher_id(Context& context, std::string_view slug) {
+    const graphql::Operation& operation = graphql::operations::publisher;
     FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(
-                           context, graphql::operations::publisher, Json{{"slug", slug}},
-                           lookup_reader("org", "CliPublisherOrg", "publisher", "CliPublisherOrgPublisher")));
+                       graphql::execute_operation(context, operation, Json{{"slug", slug}},
+                                                  lookup_reader(operation.name, "org", "publisher")));
     FOLIMAR_TRY_ASSIGN(
         IdRecord publisher,
         graphql::apply_rule(graphql::NotFoundRule::publisher(std::string(slug)), std::move(response),
-                            [](Lookup& lookup) { return std::move(lookup.found); }));
+                            [](std::optional<IdRecord>& found) { return std::move(found); }));
     return std::move(publisher.id);
 }
 

@@ -11,19 +11,14 @@ namespace {
 
 using json::Json;
 
-Json with_book(const Json& book, const Json& errors = nullptr) {
-    Json answer{{"data", {{"author", {{"book", book}}}}}};
-    if (!errors.is_null()) answer["errors"] = errors;
-    return answer;
-}
-
 Json error_at(std::string message, Json path) {
     return Json{{"message", std::move(message)}, {"path", std::move(path)}};
 }
 
 TEST(BookId, SendsTheSlugAsTypedAndGivesTheId) {
     testing::ScriptedClient service;
-    service.answer(with_book({{"id", ""}}, Json::array({error_at("Not Authorized", {"author", "book"})})));
+    service.answer(
+        testing::book_answer({{"id", ""}}, Json::array({error_at("Not Authorized", {"author", "book"})})));
     const auto id = fetch_book_id(service.context(), " my-book ");
     ASSERT_TRUE(id.has_value()) << id.error().message;
     EXPECT_EQ(*id, "");
@@ -42,22 +37,23 @@ TEST(BookId, AnswerProblems) {
         "looks the same as a missing one.",
         ErrorKind::not_found};
     const std::pair<Json, CommandError> cases[] = {
-        {with_book(nullptr), not_found},
+        {testing::book_answer(nullptr), not_found},
         {Json{{"data", {{"author", Json::object()}}}}, not_found},
-        {with_book(nullptr, Json::array({error_at("Book NOT FOUND", {"author", "book"})})), not_found},
-        {with_book({{"id", "1"}}, Json::array({error_at("not found", {"author", "book", "id"})})),
+        {testing::book_answer(nullptr, Json::array({error_at("Book NOT FOUND", {"author", "book"})})),
+         not_found},
+        {testing::book_answer({{"id", "1"}}, Json::array({error_at("not found", {"author", "book", "id"})})),
          general_error("not found")},
-        {with_book({{"id", "1"}}, Json::array({error_at("not found", {"author", 0})})),
+        {testing::book_answer({{"id", "1"}}, Json::array({error_at("not found", {"author", 0})})),
          general_error("not found")},
-        {with_book({{"id", "1"}},
-                   Json::array({error_at("gone", {"author", "book"}), error_at("later", Json::array())})),
+        {testing::book_answer({{"id", "1"}}, Json::array({error_at("gone", {"author", "book"}),
+                                                          error_at("later", Json::array())})),
          general_error("gone; later")},
         {Json{{"data", nullptr}, {"errors", Json::array({error_at("not found", {"author", "book"})})}},
          general_error("Folimar's answer had no data.")},
         {Json{{"data", {{"author", nullptr}}}, {"errors", Json::array({error_at("x", Json::array())})}},
          {"Couldn't read Folimar's answer: invalid type: null, expected struct CliBookIdAuthor", update_hint,
           ErrorKind::general}},
-        {with_book({{"id", 5}}),
+        {testing::book_answer({{"id", 5}}),
          {"Couldn't read Folimar's answer: invalid type: integer `5`, expected a string", update_hint,
           ErrorKind::general}},
         {Json("text"), general_error("Folimar couldn't run the request: no reason given")},

@@ -33,13 +33,9 @@ Json full_book() {
                 {"lastJobError", "line one\n  line two"}};
 }
 
-Json answer(const Json& book) {
-    return Json{{"data", {{"author", {{"book", book}}}}}};
-}
-
 TEST(ViewBook, DetailLines) {
     testing::ScriptedClient service;
-    service.answer(answer(full_book()));
+    service.answer(testing::book_answer(full_book()));
     ASSERT_TRUE(view_book(service.context(), {"my-book"}).has_value());
     EXPECT_EQ(service.system().out,
               "Title:            My Book\n"
@@ -68,7 +64,7 @@ TEST(ViewBook, DetailLines) {
 TEST(ViewBook, JsonHoldsAllNineteenKeysWithFloatPrices) {
     testing::ScriptedClient service;
     service.context().json = true;
-    service.answer(answer(full_book()));
+    service.answer(testing::book_answer(full_book()));
     ASSERT_TRUE(view_book(service.context(), {"my-book"}).has_value());
     const std::string& out = service.system().out;
     const Json printed = *json::parse(out);
@@ -84,7 +80,7 @@ TEST(ViewBook, AnswerProblems) {
         "This folimar and Folimar's API don't match. Run `folimar update` to get the latest version.");
     Json without_sold = full_book();
     without_sold.erase("totalCopiesSold");
-    Json unreadable_with_error = answer(without_sold);
+    Json unreadable_with_error = testing::book_answer(without_sold);
     unreadable_with_error["errors"] = {{{"message", "other"}}};
     const Json missing_error = {{"message", "Book not found"}, {"path", {"author", "book"}}};
     const std::pair<Json, CommandError> cases[] = {

@@ -167,6 +167,9 @@ TEST_F(CreateProduct, LanguageLookupFailuresAreUsageErrorsAndCreateNothing) {
         {Json{{"data", {{"shared", nullptr}}}},
          {"Couldn't read Folimar's answer: invalid type: null, expected struct CliLanguageShared",
           std::string(UPDATE_HINT), ErrorKind::general}},
+        {Json{{"data", {{"shared", {{"language", 5}}}}}},
+         {"Couldn't read Folimar's answer: invalid type: integer `5`, expected struct CliLanguageSharedLanguage",
+          std::string(UPDATE_HINT), ErrorKind::general}},
     };
     for (const auto& [answer, expected] : cases) {
         SCOPED_TRACE(answer.dump());
@@ -191,6 +194,9 @@ TEST_F(CreateProduct, PublisherLookupFailures) {
         {Json{{"data", found}, {"errors", {{{"message", "Timeout"}, {"path", {"org", "publisher"}}}}}},
          general_error("Timeout")},
         {Json{{"data", nullptr}}, general_error("Folimar's answer had no data.")},
+        {Json{{"data", {{"org", {{"publisher", 5}}}}}},
+         {"Couldn't read Folimar's answer: invalid type: integer `5`, expected struct CliPublisherOrgPublisher",
+          std::string(UPDATE_HINT), ErrorKind::general}},
     };
     for (const auto& [answer, expected] : cases) {
         SCOPED_TRACE(answer.dump());
