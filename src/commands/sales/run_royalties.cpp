@@ -2,29 +2,15 @@
 
 #include <cmath>
 #include <optional>
-#include <utility>
 
 #include "commands/sales/royalties_records.hpp"
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
-#include "json/record_reader.hpp"
+#include "graphql/author_book.hpp"
 #include "output/print.hpp"
 
 namespace folimar::commands::sales {
 namespace {
 
 using json::Json;
-
-struct ResponseData {
-    CliRoyaltiesAuthor author;
-};
-
-Result<ResponseData, std::string> read_response_data(const Json& value) {
-    json::RecordReader record(value, "ResponseData");
-    ResponseData data;
-    record.field("author", data.author, read_royalties_author);
-    return record.finish(std::move(data));
-}
 
 Json amount_json(std::optional<double> amount) {
     return amount && std::isfinite(*amount) ? Json(*amount) : Json(nullptr);
@@ -44,12 +30,9 @@ Json royalties_to_json(const CliRoyaltiesAuthorBook& book) {
 }  // namespace
 
 Status run_royalties(Context& context, const cli::SlugArg& args) {
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::royalties,
-                                                  Json{{"slug", args.slug}}, read_response_data));
-    FOLIMAR_TRY_ASSIGN(const CliRoyaltiesAuthorBook book,
-                       graphql::apply_rule(graphql::NotFoundRule::book(args.slug), std::move(response),
-                                           [](ResponseData& data) { return std::move(data.author.book); }));
+    FOLIMAR_TRY_ASSIGN(
+        const CliRoyaltiesAuthorBook book,
+        graphql::fetch_author_book(context, graphql::operations::royalties, args.slug, read_royalties_book));
     const Json totals = royalties_to_json(book);
     const auto write = output::stdout_writer(context.system);
     if (context.json) {
