@@ -52,10 +52,6 @@ std::int64_t today_utc_day(System& system) {
     return seconds < 0 ? 0 : seconds / 86400;
 }
 
-std::string today_utc(System& system) {
-    return time::format_date(today_utc_day(system));
-}
-
 Result<std::int64_t> option_day(std::string_view option, std::string_view text) {
     if (const auto day = time::parse_date(text)) return *day;
     std::string message(option);
