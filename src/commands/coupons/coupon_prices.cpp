@@ -1,8 +1,8 @@
 #include "commands/coupons/coupon_prices.hpp"
 
 #include <chrono>
-#include <cmath>
 
+#include "json/nullable.hpp"
 #include "text/join.hpp"
 #include "time/date.hpp"
 
@@ -35,10 +35,7 @@ Result<std::pair<std::string, double>> resolve_package(std::string_view slug,
 Json build_packages_variable(const std::vector<CouponPackage>& entries) {
     Json packages = Json::array();
     for (const CouponPackage& entry : entries) {
-        Json object{
-            {"id", entry.id},
-            {"include", true},
-            {"price", entry.price && std::isfinite(*entry.price) ? Json(*entry.price) : Json(nullptr)}};
+        Json object{{"id", entry.id}, {"include", true}, {"price", json::finite_or_null(entry.price)}};
         if (entry.book_credits) object["bookCredits"] = *entry.book_credits;
         if (entry.course_credits) object["courseCredits"] = *entry.course_credits;
         packages.push_back(std::move(object));

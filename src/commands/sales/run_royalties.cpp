@@ -1,10 +1,8 @@
 #include "commands/sales/run_royalties.hpp"
 
-#include <cmath>
-#include <optional>
-
 #include "commands/sales/royalties_records.hpp"
 #include "graphql/author_book.hpp"
+#include "json/nullable.hpp"
 #include "output/print.hpp"
 
 namespace folimar::commands::sales {
@@ -12,16 +10,12 @@ namespace {
 
 using json::Json;
 
-Json amount_json(std::optional<double> amount) {
-    return amount && std::isfinite(*amount) ? Json(*amount) : Json(nullptr);
-}
-
 Json royalties_to_json(const CliRoyaltiesAuthorBook& book) {
-    return Json{{"totalRoyalties", amount_json(book.total_royalties)},
-                {"royaltiesBundled", amount_json(book.royalties_bundled)},
-                {"royaltiesUnbundled", amount_json(book.royalties_unbundled)},
-                {"lastWeekRoyalties", amount_json(book.last_week_royalties)},
-                {"totalRevenue", amount_json(book.total_revenue)},
+    return Json{{"totalRoyalties", json::finite_or_null(book.total_royalties)},
+                {"royaltiesBundled", json::finite_or_null(book.royalties_bundled)},
+                {"royaltiesUnbundled", json::finite_or_null(book.royalties_unbundled)},
+                {"lastWeekRoyalties", json::finite_or_null(book.last_week_royalties)},
+                {"totalRevenue", json::finite_or_null(book.total_revenue)},
                 {"totalCopiesSold", book.total_copies_sold},
                 {"numCopiesSoldBundled", book.num_copies_sold_bundled},
                 {"numCopiesSoldUnbundled", book.num_copies_sold_unbundled}};
