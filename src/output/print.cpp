@@ -7,19 +7,11 @@
 #include <cstdlib>
 #include <optional>
 
+#include "text/join.hpp"
 #include "text/unicode.hpp"
 
 namespace folimar::output {
 namespace {
-
-std::string join(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line;
-        out += '\n';
-    }
-    return out;
-}
 
 // Reads a decimal floating-point text the way users write amounts: sign,
 // digits, point, exponent, or the words inf, infinity and nan in any case.
@@ -84,18 +76,10 @@ void print_table(System& system, const std::vector<std::string>& headers, std::v
         if (terminal) system.write_stderr(std::string(empty_message) + "\n");
         return;
     }
-    std::vector<std::string> lines;
-    lines.reserve(rows.size() + 1);
+    std::string out;
     if (!terminal) {
-        for (const Row& row : rows) {
-            std::string line;
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                if (i > 0) line += '\t';
-                line += row[i];
-            }
-            lines.push_back(std::move(line));
-        }
-        system.write_stdout(join(lines));
+        for (const Row& row : rows) out.append(text::join(row, "\t")).append("\n");
+        system.write_stdout(out);
         return;
     }
     std::vector<std::size_t> widths(headers.size());
@@ -105,9 +89,9 @@ void print_table(System& system, const std::vector<std::string>& headers, std::v
             widths[i] = std::max(widths[i], text::char_count(row[i]));
         }
     }
-    lines.push_back(format_row(widths, headers));
-    for (const Row& row : rows) lines.push_back(format_row(widths, row));
-    system.write_stdout(join(lines));
+    out.append(format_row(widths, headers)).append("\n");
+    for (const Row& row : rows) out.append(format_row(widths, row)).append("\n");
+    system.write_stdout(out);
 }
 
 std::string format_row(const std::vector<std::size_t>& widths, const Row& cells) {

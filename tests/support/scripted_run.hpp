@@ -1,41 +1,19 @@
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "json/json.hpp"
-#include "support/fake_http_client.hpp"
-#include "support/test_context.hpp"
+#include "support/scripted_client.hpp"
 
 namespace folimar::testing {
 
-// A command run in-process against answers scripted in order (the last
-// repeats), with the requests it sent kept as JSON.
-struct ScriptedRun {
-    FakeHttpClient* http = nullptr;
-    std::unique_ptr<TestContext> test;
-
-    ScriptedRun() {
-        auto client = std::make_unique<FakeHttpClient>();
-        http = client.get();
-        test = std::make_unique<TestContext>(std::move(client));
-    }
-
-    Context& context() { return test->context; }
-    FakeSystem& system() { return test->system; }
-
-    // Scripts the next answer, 200 with this JSON body.
-    ScriptedRun& answer(const json::Json& body) {
-        http->answer(200, json::compact(body));
-        return *this;
-    }
-
+// A ScriptedClient whose requests are read one at a time.
+struct ScriptedRun : ScriptedClient {
     std::size_t sent_count() const { return http->requests.size(); }
     // The body of request i as JSON.
-    json::Json sent(std::size_t i) const {
-        auto parsed = json::parse(http->requests.at(i).body);
-        return parsed ? std::move(*parsed) : json::Json();
-    }
+    json::Json sent(std::size_t i) const { return ScriptedClient::sent().at(i); }
     json::Json variables(std::size_t i) const { return sent(i)["variables"]; }
 };
 

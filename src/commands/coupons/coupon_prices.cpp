@@ -1,8 +1,8 @@
 #include "commands/coupons/coupon_prices.hpp"
 
 #include <chrono>
-#include <cmath>
 
+#include "json/nullable.hpp"
 #include "text/join.hpp"
 #include "time/date.hpp"
 
@@ -35,10 +35,7 @@ Result<std::pair<std::string, double>> resolve_package(std::string_view slug,
 Json build_packages_variable(const std::vector<CouponPackage>& entries) {
     Json packages = Json::array();
     for (const CouponPackage& entry : entries) {
-        Json object{
-            {"id", entry.id},
-            {"include", true},
-            {"price", entry.price && std::isfinite(*entry.price) ? Json(*entry.price) : Json(nullptr)}};
+        Json object{{"id", entry.id}, {"include", true}, {"price", json::finite_or_null(entry.price)}};
         if (entry.book_credits) object["bookCredits"] = *entry.book_credits;
         if (entry.course_credits) object["courseCredits"] = *entry.course_credits;
         packages.push_back(std::move(object));
@@ -50,10 +47,6 @@ std::int64_t today_utc_day(System& system) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(system.now().time_since_epoch()).count();
     return seconds < 0 ? 0 : seconds / 86400;
-}
-
-std::string today_utc(System& system) {
-    return time::format_date(today_utc_day(system));
 }
 
 Result<std::int64_t> option_day(std::string_view option, std::string_view text) {

@@ -49,9 +49,6 @@ json::Json build_packages_variable(const std::vector<CouponPackage>& entries);
 // Today's day number in UTC; an instant before 1970 counts as 1970-01-01.
 std::int64_t today_utc_day(System& system);
 
-// Today's date in UTC as "YYYY-MM-DD".
-std::string today_utc(System& system);
-
 // The day of a "YYYY-MM-DD" option (in any form the date check accepts),
 // or a usage error naming the option for a text that is no date.
 Result<std::int64_t> option_day(std::string_view option, std::string_view text);

@@ -1,8 +1,8 @@
 #include "commands/coupons/coupon_record.hpp"
 
-#include <cmath>
 #include <utility>
 
+#include "json/nullable.hpp"
 #include "json/record_reader.hpp"
 
 namespace folimar::commands::coupons {
@@ -29,11 +29,6 @@ Result<CliCouponFieldsPackageDiscounts, std::string> read_discount(const Json& v
     return record.finish(std::move(discount));
 }
 
-template <class T>
-Json or_null(const std::optional<T>& value) {
-    return value ? Json(*value) : Json(nullptr);
-}
-
 }  // namespace
 
 Result<CliCouponFields, std::string> read_coupon_fields(const Json& value) {
@@ -55,24 +50,22 @@ Result<CliCouponFields, std::string> read_coupon_fields(const Json& value) {
 Json coupon_to_json(const CliCouponFields& coupon) {
     Json discounts = Json::array();
     for (const CliCouponFieldsPackageDiscounts& discount : coupon.package_discounts) {
-        const auto& price = discount.discounted_price;
         Json package = nullptr;
         if (discount.package) package = Json{{"id", discount.package->id}, {"slug", discount.package->slug}};
-        discounts.push_back(
-            Json{{"discountedPrice", price && std::isfinite(*price) ? Json(*price) : Json(nullptr)},
-                 {"bookCredits", or_null(discount.book_credits)},
-                 {"courseCredits", or_null(discount.course_credits)},
-                 {"package", std::move(package)}});
+        discounts.push_back(Json{{"discountedPrice", json::finite_or_null(discount.discounted_price)},
+                                 {"bookCredits", json::or_null(discount.book_credits)},
+                                 {"courseCredits", json::or_null(discount.course_credits)},
+                                 {"package", std::move(package)}});
     }
     return Json{{"id", coupon.id},
                 {"couponCode", coupon.coupon_code},
                 {"createdAt", coupon.created_at},
-                {"startDate", or_null(coupon.start_date)},
-                {"endDate", or_null(coupon.end_date)},
-                {"maxUses", or_null(coupon.max_uses)},
-                {"numUses", or_null(coupon.num_uses)},
-                {"note", or_null(coupon.note)},
-                {"suspended", or_null(coupon.suspended)},
+                {"startDate", json::or_null(coupon.start_date)},
+                {"endDate", json::or_null(coupon.end_date)},
+                {"maxUses", json::or_null(coupon.max_uses)},
+                {"numUses", json::or_null(coupon.num_uses)},
+                {"note", json::or_null(coupon.note)},
+                {"suspended", json::or_null(coupon.suspended)},
                 {"packageDiscounts", std::move(discounts)}};
 }
 

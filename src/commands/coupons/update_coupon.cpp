@@ -70,13 +70,10 @@ Status update_coupon(Context& context, const cli::coupons::UpdateArgs& args) {
     const CliCouponFields& coupon = current.coupon;
     std::vector<CouponPackage> entries = current_entries(coupon);
     if (pairs) {
-        std::vector<std::pair<std::string, double>> resolved;
-        resolved.reserve(pairs->size());
         for (const PricePair& pair : *pairs) {
-            FOLIMAR_TRY_ASSIGN(auto one, resolve_package(args.slug, current.book.packages, pair));
-            resolved.push_back(std::move(one));
+            FOLIMAR_TRY_ASSIGN(const auto resolved, resolve_package(args.slug, current.book.packages, pair));
+            merge_price(entries, resolved.first, resolved.second);
         }
-        for (const auto& [id, price] : resolved) merge_price(entries, id, price);
     }
 
     std::string start_date;

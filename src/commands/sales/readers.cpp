@@ -8,6 +8,7 @@
 #include "graphql/author_book.hpp"
 #include "graphql/execute_operation.hpp"
 #include "graphql/not_found_rule.hpp"
+#include "json/nullable.hpp"
 #include "json/record_reader.hpp"
 #include "output/print.hpp"
 
@@ -77,15 +78,11 @@ Result<PossibleReaders> fetch_interested(Context& context, const std::string& sl
                                         json::list_of(read_possible_reader)));
 }
 
-Json optional_json(const std::optional<std::string>& text) {
-    return text ? Json(*text) : Json(nullptr);
-}
-
 void print_interested(Context& context, const PossibleReaders& readers) {
     Json objects = Json::array();
     for (const PossibleReader& reader : readers) {
         if (!reader.share_email_with_author) continue;
-        objects.push_back(Json{{"name", optional_json(reader.name)}, {"email", optional_json(reader.email)}});
+        objects.push_back(Json{{"name", json::or_null(reader.name)}, {"email", json::or_null(reader.email)}});
     }
     if (context.json) {
         output::print_json(output::stdout_writer(context.system), objects);

@@ -5,9 +5,8 @@
 #include "json/record_reader.hpp"
 
 namespace folimar::commands::sales {
-namespace {
 
-Result<CliRoyaltiesAuthorBook, std::string> read_book(const json::Json& value) {
+Result<CliRoyaltiesAuthorBook, std::string> read_royalties_book(const json::Json& value) {
     json::RecordReader record(value, "CliRoyaltiesAuthorBook");
     CliRoyaltiesAuthorBook book;
     record.field("totalRoyalties", book.total_royalties);
@@ -19,15 +18,6 @@ Result<CliRoyaltiesAuthorBook, std::string> read_book(const json::Json& value) {
     record.field("numCopiesSoldBundled", book.num_copies_sold_bundled);
     record.field("numCopiesSoldUnbundled", book.num_copies_sold_unbundled);
     return record.finish(std::move(book));
-}
-
-}  // namespace
-
-Result<CliRoyaltiesAuthor, std::string> read_royalties_author(const json::Json& value) {
-    json::RecordReader record(value, "CliRoyaltiesAuthor");
-    CliRoyaltiesAuthor author;
-    record.field("book", author.book, read_book);
-    return record.finish(std::move(author));
 }
 
 }  // namespace folimar::commands::sales

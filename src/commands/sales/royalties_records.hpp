@@ -22,13 +22,8 @@ struct CliRoyaltiesAuthorBook {
     std::int64_t num_copies_sold_unbundled = 0;
 };
 
-struct CliRoyaltiesAuthor {
-    std::optional<CliRoyaltiesAuthorBook> book;  // absent: no such book of this author
-};
-
-// Reads the value under data.author of a CliRoyalties answer; a null or
-// missing book is an author without one. Gives the reader's message at the
-// first field that doesn't fit.
-Result<CliRoyaltiesAuthor, std::string> read_royalties_author(const json::Json& value);
+// Reads the book of a CliRoyalties answer; gives the reader's message at
+// the first field that doesn't fit.
+Result<CliRoyaltiesAuthorBook, std::string> read_royalties_book(const json::Json& value);
 
 }  // namespace folimar::commands::sales

@@ -1,13 +1,8 @@
 #include "commands/sales/run_royalties.hpp"
 
-#include <cmath>
-#include <optional>
-#include <utility>
-
 #include "commands/sales/royalties_records.hpp"
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
-#include "json/record_reader.hpp"
+#include "graphql/author_book.hpp"
+#include "json/nullable.hpp"
 #include "output/print.hpp"
 
 namespace folimar::commands::sales {
@@ -15,27 +10,12 @@ namespace {
 
 using json::Json;
 
-struct ResponseData {
-    CliRoyaltiesAuthor author;
-};
-
-Result<ResponseData, std::string> read_response_data(const Json& value) {
-    json::RecordReader record(value, "ResponseData");
-    ResponseData data;
-    record.field("author", data.author, read_royalties_author);
-    return record.finish(std::move(data));
-}
-
-Json amount_json(std::optional<double> amount) {
-    return amount && std::isfinite(*amount) ? Json(*amount) : Json(nullptr);
-}
-
 Json royalties_to_json(const CliRoyaltiesAuthorBook& book) {
-    return Json{{"totalRoyalties", amount_json(book.total_royalties)},
-                {"royaltiesBundled", amount_json(book.royalties_bundled)},
-                {"royaltiesUnbundled", amount_json(book.royalties_unbundled)},
-                {"lastWeekRoyalties", amount_json(book.last_week_royalties)},
-                {"totalRevenue", amount_json(book.total_revenue)},
+    return Json{{"totalRoyalties", json::finite_or_null(book.total_royalties)},
+                {"royaltiesBundled", json::finite_or_null(book.royalties_bundled)},
+                {"royaltiesUnbundled", json::finite_or_null(book.royalties_unbundled)},
+                {"lastWeekRoyalties", json::finite_or_null(book.last_week_royalties)},
+                {"totalRevenue", json::finite_or_null(book.total_revenue)},
                 {"totalCopiesSold", book.total_copies_sold},
                 {"numCopiesSoldBundled", book.num_copies_sold_bundled},
                 {"numCopiesSoldUnbundled", book.num_copies_sold_unbundled}};
@@ -44,12 +24,9 @@ Json royalties_to_json(const CliRoyaltiesAuthorBook& book) {
 }  // namespace
 
 Status run_royalties(Context& context, const cli::SlugArg& args) {
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::royalties,
-                                                  Json{{"slug", args.slug}}, read_response_data));
-    FOLIMAR_TRY_ASSIGN(const CliRoyaltiesAuthorBook book,
-                       graphql::apply_rule(graphql::NotFoundRule::book(args.slug), std::move(response),
-                                           [](ResponseData& data) { return std::move(data.author.book); }));
+    FOLIMAR_TRY_ASSIGN(
+        const CliRoyaltiesAuthorBook book,
+        graphql::fetch_author_book(context, graphql::operations::royalties, args.slug, read_royalties_book));
     const Json totals = royalties_to_json(book);
     const auto write = output::stdout_writer(context.system);
     if (context.json) {

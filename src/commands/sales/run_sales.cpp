@@ -1,12 +1,12 @@
 #include "commands/sales/run_sales.hpp"
 
-#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "commands/sales/sales_page.hpp"
+#include "json/nullable.hpp"
 #include "output/print.hpp"
 
 namespace folimar::commands::sales {
@@ -34,18 +34,13 @@ Result<std::vector<Purchase>> fetch_every_page(Context& context, const cli::Sale
     return purchases;
 }
 
-Json royalty_json(double amount) {
-    return std::isfinite(amount) ? Json(amount) : Json(nullptr);
-}
-
 Json purchase_to_json(const Purchase& purchase) {
     const auto& package = purchase.purchased_package;
     Json user = nullptr;
-    if (package.user)
-        user = Json{{"email", package.user->email ? Json(*package.user->email) : Json(nullptr)}};
-    return Json{{"authorRoyalties", royalty_json(purchase.author_royalties)},
+    if (package.user) user = Json{{"email", json::or_null(package.user->email)}};
+    return Json{{"authorRoyalties", json::finite_or_null(purchase.author_royalties)},
                 {"id", purchase.id},
-                {"payableAt", purchase.payable_at ? Json(*purchase.payable_at) : Json(nullptr)},
+                {"payableAt", json::or_null(purchase.payable_at)},
                 {"purchasedPackage",
                  {{"free", package.free},
                   {"id", package.id},
@@ -58,8 +53,9 @@ output::Row purchase_row(const Purchase& purchase) {
     const auto& user = purchase.purchased_package.user;
     // State and address come from the service and the buyer: cell_text keeps
     // them on one line of the table.
-    return {output::money_cell(royalty_json(purchase.author_royalties)), output::cell_text(purchase.state),
-            output::date_cell(purchase.payable_at), purchase.purchased_package.free ? "yes" : "-",
+    return {output::money_cell(json::finite_or_null(purchase.author_royalties)),
+            output::cell_text(purchase.state), output::date_cell(purchase.payable_at),
+            purchase.purchased_package.free ? "yes" : "-",
             user && user->email ? output::cell_text(*user->email) : "-"};
 }
 

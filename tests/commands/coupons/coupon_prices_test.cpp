@@ -4,6 +4,7 @@
 
 #include "support/fake_system.hpp"
 #include "support/printers.hpp"
+#include "time/date.hpp"
 
 namespace folimar::commands::coupons {
 namespace {
@@ -59,7 +60,7 @@ TEST(TodayUtc, DaysFromTheClock) {
         SCOPED_TRACE(c.seconds);
         testing::FakeSystem system;
         system.clock = WallClock::time_point(std::chrono::seconds(c.seconds));
-        EXPECT_EQ(today_utc(system), c.date);
+        EXPECT_EQ(time::format_date(today_utc_day(system)), c.date);
     }
 }
 

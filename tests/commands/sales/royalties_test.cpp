@@ -2,6 +2,7 @@
 
 #include "commands/sales/royalties_records.hpp"
 #include "commands/sales/run_royalties.hpp"
+#include "graphql/answer_records.hpp"
 #include "graphql/gql_error.hpp"
 #include "graphql/not_found_rule.hpp"
 #include "support/printers.hpp"
@@ -18,6 +19,12 @@ Json full_book() {
     return Json{{"totalRoyalties", 12.5},       {"royaltiesBundled", 0},      {"royaltiesUnbundled", 12.5},
                 {"lastWeekRoyalties", nullptr}, {"totalRevenue", 30},         {"totalCopiesSold", 3},
                 {"numCopiesSoldBundled", 1},    {"numCopiesSoldUnbundled", 2}};
+}
+
+// Reads data.author of a CliRoyalties answer, as the command does.
+Result<std::optional<CliRoyaltiesAuthorBook>, std::string> read_royalties_author(const Json& author) {
+    return graphql::read_optional_at(Json{{"author", author}}, "CliRoyalties", "author", "book",
+                                     read_royalties_book);
 }
 
 TEST(ReadRoyaltiesAuthor, ReadsOrNamesWhatDoesNotFit) {
@@ -58,11 +65,11 @@ TEST(ReadRoyaltiesAuthor, ReadsOrNamesWhatDoesNotFit) {
             continue;
         }
         ASSERT_TRUE(author.has_value()) << author.error();
-        EXPECT_EQ(author->book.has_value(), c.has_book);
+        EXPECT_EQ(author->has_value(), c.has_book);
     }
     const auto partial_author = read_royalties_author({{"book", partial}});
-    EXPECT_FALSE(partial_author->book->total_royalties.has_value());
-    EXPECT_EQ(partial_author->book->royalties_bundled, 0.0);
+    EXPECT_FALSE((*partial_author)->total_royalties.has_value());
+    EXPECT_EQ((*partial_author)->royalties_bundled, 0.0);
 }
 
 TEST(RunRoyalties, DetailRowsShowAbsentAmountsAsDashes) {
