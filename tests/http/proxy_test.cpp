@@ -144,7 +144,9 @@ struct Tinyproxy : ::testing::Test {
 
     void TearDown() override {
         if (pid > 0) {
-            ::kill(pid, SIGTERM);
+            // SIGKILL, not SIGTERM: tinyproxy can miss a SIGTERM that lands just
+            // before it blocks in poll, and the wait below would then never end.
+            ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
         if (!folder.empty()) std::filesystem::remove_all(folder);
