@@ -5,6 +5,7 @@
 
 #include "jobs/job_status.hpp"
 #include "jobs/wait_for_job.hpp"
+#include "json/nullable.hpp"
 #include "output/print.hpp"
 
 namespace folimar::commands {
@@ -12,21 +13,16 @@ namespace {
 
 using json::Json;
 
-template <class T>
-Json json_or_null(const std::optional<T>& value) {
-    return value ? Json(*value) : Json(nullptr);
-}
-
 Json job_to_json(const jobs::CliJobAuthorBookMostRecentJob& job) {
-    return Json{{"name", json_or_null(job.name)},
-                {"jobType", json_or_null(job.job_type)},
+    return Json{{"name", json::or_null(job.name)},
+                {"jobType", json::or_null(job.job_type)},
                 {"createdAt", job.created_at},
-                {"finishedAt", json_or_null(job.finished_at)},
+                {"finishedAt", json::or_null(job.finished_at)},
                 {"status",
                  {{"status", job.status.status},
-                  {"step", json_or_null(job.status.step)},
-                  {"progress", json_or_null(job.status.progress)},
-                  {"total", json_or_null(job.status.total)}}}};
+                  {"step", json::or_null(job.status.step)},
+                  {"progress", json::or_null(job.status.progress)},
+                  {"total", json::or_null(job.status.total)}}}};
 }
 
 std::string label_of(const jobs::CliJobAuthorBookMostRecentJob& job) {

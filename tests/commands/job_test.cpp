@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/printers.hpp"
-#include "support/scripted_client.hpp"
+#include "support/scripted_run.hpp"
 
 namespace folimar::commands {
 namespace {
@@ -40,7 +40,7 @@ TEST(Job, TextSaysWhatTheLatestJobIsDoing) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.job.dump());
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.answer(answer(row.job));
         ASSERT_TRUE(run_job(service.context(), {"b", false}).has_value());
         EXPECT_EQ(service.system().out, row.out);
@@ -49,7 +49,7 @@ TEST(Job, TextSaysWhatTheLatestJobIsDoing) {
 }
 
 TEST(Job, JsonPrintsTheWholeJobOrNull) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.context().json = true;
     service.answer(answer(job(nullptr, "PublishJob", "2024-05-01T10:09:00Z", "completed", nullptr)))
         .answer(answer(nullptr));
@@ -63,7 +63,7 @@ TEST(Job, JsonPrintsTheWholeJobOrNull) {
 }
 
 TEST(Job, WaitSaysNoJobRunningOnStderrWithoutTheBuildCheck) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.context().json = true;
     service.answer(answer(job("Publish", "PublishJob", nullptr, "working", "Rendering")))
         .answer(answer(job("Publish", "PublishJob", "2024-05-01T10:09:00Z", "completed", nullptr)));
@@ -74,7 +74,7 @@ TEST(Job, WaitSaysNoJobRunningOnStderrWithoutTheBuildCheck) {
 
 TEST(Job, AMissingBookFailsWithOrWithoutWait) {
     for (const bool wait : {false, true}) {
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.answer(Json{{"data", {{"author", {{"book", nullptr}}}}}});
         const auto result = run_job(service.context(), {"b", wait});
         ASSERT_FALSE(result.has_value());

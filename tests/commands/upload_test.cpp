@@ -9,7 +9,7 @@
 #include "http/http_client.hpp"
 #include "support/printers.hpp"
 #include "support/raw_http_server.hpp"
-#include "support/scripted_client.hpp"
+#include "support/scripted_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace folimar::commands {
@@ -46,7 +46,7 @@ TEST(Upload, SizeHasOneDecimal) {
 
 struct UploadFailures : ::testing::Test {
     testing::TempDir dir;
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
 
     Result<void> upload(fs::path file) {
         return run_upload(service.context(), {.slug = "b", .file = std::move(file)});

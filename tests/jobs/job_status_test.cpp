@@ -4,7 +4,7 @@
 
 #include "graphql/documents.hpp"
 #include "support/printers.hpp"
-#include "support/scripted_client.hpp"
+#include "support/scripted_run.hpp"
 
 namespace folimar::jobs {
 namespace {
@@ -25,7 +25,7 @@ const Json running_job{
     {"status", {{"status", "working"}, {"step", "Building PDF"}, {"progress", 3}, {"total", 10}}}};
 
 TEST(FetchJob, SendsTheWholePublishingDocumentAndReadsTheJob) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.answer(job_answer(running_job));
     const auto report = fetch_job(service.context(), " my-book");
     ASSERT_TRUE(report.has_value()) << report.error().message;
@@ -43,7 +43,7 @@ TEST(FetchJob, SendsTheWholePublishingDocumentAndReadsTheJob) {
 TEST(FetchJob, ErrorsUnderTheJobAreSetAsideAndMarkAnUnreportedJob) {
     const Json job_error =
         Json::array({{{"message", "boom"}, {"path", {"author", "book", "mostRecentJob", "status"}}}});
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.answer(job_answer(nullptr, job_error)).answer(job_answer(running_job, job_error));
     const auto unreported = fetch_job(service.context(), "b");
     ASSERT_TRUE(unreported.has_value());
@@ -83,7 +83,7 @@ TEST(FetchJob, AnswerProblems) {
     };
     for (const auto& [answer, expected] : cases) {
         SCOPED_TRACE(answer.dump());
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.answer(answer);
         const auto report = fetch_job(service.context(), "b");
         ASSERT_FALSE(report.has_value());

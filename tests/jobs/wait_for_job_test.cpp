@@ -7,7 +7,7 @@
 #include "cli/args/publishing.hpp"
 #include "jobs/follow_job.hpp"
 #include "support/printers.hpp"
-#include "support/scripted_client.hpp"
+#include "support/scripted_run.hpp"
 
 namespace folimar::jobs {
 namespace {
@@ -42,7 +42,7 @@ const Json unreported_job{
     {"errors", {{{"message", "Internal error"}, {"path", {"author", "book", "mostRecentJob"}}}}}};
 
 struct WaitForJob : ::testing::Test {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
 
     Status wait(std::optional<std::uint64_t> minutes = std::nullopt, bool build_check = false) {
         return wait_for_job(service.context(), "my-book", minutes, build_check);
@@ -53,7 +53,7 @@ TEST_F(WaitForJob, AJobDoneAtTheFirstPollEndsAtOnceWithoutSleeping) {
     for (const Json& done :
          {finished, job("completed"), job("working", "x", "2024-05-01T10:05:00Z"), Json()}) {
         SCOPED_TRACE(done.dump());
-        testing::ScriptedClient one;
+        testing::ScriptedRun one;
         one.answer(poll(done));
         EXPECT_TRUE(wait_for_job(one.context(), "b", std::nullopt, false).has_value());
         EXPECT_TRUE(one.system().sleeps.empty());
@@ -105,7 +105,7 @@ TEST_F(WaitForJob, AFailedJobFailsWithItsStep) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.step.dump());
-        testing::ScriptedClient one;
+        testing::ScriptedRun one;
         one.system().terminal_in = true;
         // Failed wins over finished.
         one.answer(poll(job("working", "Rendering")))
@@ -120,18 +120,18 @@ TEST_F(WaitForJob, AFailedJobFailsWithItsStep) {
 TEST_F(WaitForJob, TheBuildCheckTurnsARecordedBuildErrorIntoAFailure) {
     for (const Json& done : {finished, Json()}) {
         SCOPED_TRACE(done.dump());
-        testing::ScriptedClient checked;
+        testing::ScriptedRun checked;
         checked.answer(poll(done, "  Chapter 3: unknown tag\n"));
         const auto result = wait_for_job(checked.context(), "b", std::nullopt, true);
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error(), (CommandError{"The build failed:\nChapter 3: unknown tag", std::nullopt,
                                                 ErrorKind::job_failed}));
 
-        testing::ScriptedClient unchecked;
+        testing::ScriptedRun unchecked;
         unchecked.answer(poll(done, "Chapter 3: unknown tag"));
         EXPECT_TRUE(wait_for_job(unchecked.context(), "b", std::nullopt, false).has_value());
     }
-    testing::ScriptedClient blank;
+    testing::ScriptedRun blank;
     blank.answer(poll(finished, " \n "));
     EXPECT_TRUE(wait_for_job(blank.context(), "b", std::nullopt, true).has_value());
 }
@@ -148,7 +148,7 @@ TEST_F(WaitForJob, TimesOutAtTheFirstRunningPollPastTheDeadline) {
     EXPECT_EQ(service.http->requests.size(), 361u);
     EXPECT_EQ(service.system().stderr_writes, (std::vector<std::string>{"\r\x1b[2KCompleted", "\n"}));
 
-    testing::ScriptedClient one_minute;
+    testing::ScriptedRun one_minute;
     one_minute.answer(poll(job("working")));
     const auto short_wait = wait_for_job(one_minute.context(), "b", 1, false);
     ASSERT_FALSE(short_wait.has_value());
@@ -201,12 +201,12 @@ TEST(Deadline, NeverWraps) {
 }
 
 TEST(FollowJob, WithoutWaitMakesNoRequest) {
-    testing::ScriptedClient text;
+    testing::ScriptedRun text;
     ASSERT_TRUE(follow_job(text.context(), "my-book", 30, false, "Preview", true).has_value());
     EXPECT_EQ(text.system().err, "Follow it with `folimar job my-book --wait`.\n");
     EXPECT_EQ(text.system().out, "");
 
-    testing::ScriptedClient json;
+    testing::ScriptedRun json;
     json.context().json = true;
     ASSERT_TRUE(follow_job(json.context(), "my-book", 30, false, "Preview", true).has_value());
     EXPECT_EQ(json.system().out, "{\n  \"slug\": \"my-book\",\n  \"success\": true\n}\n");
@@ -228,7 +228,7 @@ TEST(FollowJob, AfterTheWaitSaysHowItEnded) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.out + row.err);
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.context().json = row.json;
         service.answer(poll(finished));
         ASSERT_TRUE(

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphql/identity_user.hpp"
+#include "json/nullable.hpp"
 #include "json/record_reader.hpp"
 #include "output/print.hpp"
 
@@ -66,18 +67,14 @@ std::vector<CliBookListFields> kept_books(CliBooksIdentityCurrentUser lists,
     return kept;
 }
 
-Json optional_json(const std::optional<std::string>& text) {
-    return text ? Json(*text) : Json(nullptr);
-}
-
 Json book_to_json(const CliBookListFields& book) {
     return Json{{"slug", book.slug},
                 {"title", book.title},
-                {"subtitle", optional_json(book.subtitle)},
+                {"subtitle", json::or_null(book.subtitle)},
                 {"state", book.state},
                 {"syncMode", book.sync_mode},
                 {"landingPagePath", book.landing_page_path},
-                {"lastPublishedAt", optional_json(book.last_published_at)}};
+                {"lastPublishedAt", json::or_null(book.last_published_at)}};
 }
 
 }  // namespace

@@ -4,10 +4,8 @@
 #include <utility>
 #include <variant>
 
-#include "graphql/answer_records.hpp"
 #include "graphql/author_book.hpp"
-#include "graphql/execute_operation.hpp"
-#include "graphql/not_found_rule.hpp"
+#include "graphql/identity_user.hpp"
 #include "json/nullable.hpp"
 #include "json/record_reader.hpp"
 #include "output/print.hpp"
@@ -41,17 +39,9 @@ Result<Emails> fetch_book_emails(Context& context, const std::string& slug) {
 
 // CliAccountReaderEmails: identity.currentUser.readerEmails.
 Result<Emails> fetch_account_emails(Context& context, cli::ReadersKind kind) {
-    const auto read_user =
-        required_field<Emails>("CliAccountReaderEmailsIdentityCurrentUser", "readerEmails", read_emails);
-    const auto read_data = [&read_user](const Json& data) {
-        return graphql::read_optional_at(data, graphql::operations::account_reader_emails.name, "identity",
-                                         "currentUser", read_user);
-    };
-    FOLIMAR_TRY_ASSIGN(auto response,
-                       graphql::execute_operation(context, graphql::operations::account_reader_emails,
-                                                  Json{{"type", cli::name_of(kind)}}, read_data));
-    return graphql::apply_rule(graphql::NotFoundRule::identity(), std::move(response),
-                               [](std::optional<Emails>& user) { return std::move(user); });
+    return graphql::fetch_identity_user(
+        context, graphql::operations::account_reader_emails, Json{{"type", cli::name_of(kind)}},
+        required_field<Emails>("CliAccountReaderEmailsIdentityCurrentUser", "readerEmails", read_emails));
 }
 
 struct PossibleReader {

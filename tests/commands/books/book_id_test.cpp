@@ -4,7 +4,7 @@
 
 #include "graphql/documents.hpp"
 #include "support/printers.hpp"
-#include "support/scripted_client.hpp"
+#include "support/scripted_run.hpp"
 
 namespace folimar::commands::books {
 namespace {
@@ -16,7 +16,7 @@ Json error_at(std::string message, Json path) {
 }
 
 TEST(BookId, SendsTheSlugAsTypedAndGivesTheId) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.answer(
         testing::book_answer({{"id", ""}}, Json::array({error_at("Not Authorized", {"author", "book"})})));
     const auto id = fetch_book_id(service.context(), " my-book ");
@@ -60,7 +60,7 @@ TEST(BookId, AnswerProblems) {
     };
     for (const auto& [answer, expected] : cases) {
         SCOPED_TRACE(answer.dump());
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.answer(answer);
         const auto id = fetch_book_id(service.context(), "b");
         ASSERT_FALSE(id.has_value());

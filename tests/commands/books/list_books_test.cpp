@@ -2,7 +2,7 @@
 
 #include "commands/books/run_books.hpp"
 #include "support/printers.hpp"
-#include "support/scripted_client.hpp"
+#include "support/scripted_run.hpp"
 
 namespace folimar::commands::books {
 namespace {
@@ -32,7 +32,7 @@ Json lists(Json published, Json unpublished, Json stealthed, Json retired) {
 const Json empty = Json::array();
 
 struct BooksList : ::testing::Test {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
 
     Status books(cli::BooksArgs args) { return run_books(service.context(), std::move(args)); }
 };
@@ -72,7 +72,7 @@ TEST_F(BooksList, TerminalTableAndJson) {
               "a-book  published    monaco  2024-03-05      First\n"
               "b       unpublished  monaco  -               A Title\n");
 
-    testing::ScriptedClient json;
+    testing::ScriptedRun json;
     json.context().json = true;
     json.answer(lists(Json::array({book("a", "published")}), empty, empty, empty));
     ASSERT_TRUE(run_books(json.context(), {}).has_value());
@@ -89,13 +89,13 @@ TEST_F(BooksList, NoBooks) {
     ASSERT_TRUE(books({}).has_value());
     EXPECT_EQ(service.system().out + service.system().err, "");
 
-    testing::ScriptedClient terminal;
+    testing::ScriptedRun terminal;
     terminal.system().terminal_out = true;
     terminal.answer(none);
     ASSERT_TRUE(run_books(terminal.context(), {}).has_value());
     EXPECT_EQ(terminal.system().err, "No books found.\n");
 
-    testing::ScriptedClient json;
+    testing::ScriptedRun json;
     json.context().json = true;
     json.answer(none);
     ASSERT_TRUE(run_books(json.context(), {}).has_value());
@@ -124,7 +124,7 @@ TEST_F(BooksList, AnswerProblems) {
     };
     for (const auto& [answer, expected] : cases) {
         SCOPED_TRACE(answer.dump());
-        testing::ScriptedClient one;
+        testing::ScriptedRun one;
         one.answer(answer);
         const auto result = run_books(one.context(), {});
         ASSERT_FALSE(result.has_value());

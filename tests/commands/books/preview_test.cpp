@@ -4,7 +4,7 @@
 
 #include "graphql/documents.hpp"
 #include "support/printers.hpp"
-#include "support/scripted_client.hpp"
+#include "support/scripted_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace folimar::commands::books {
@@ -25,7 +25,7 @@ const Json preview_file_ok{{"data", {{"author", {{"previewSingleBook", {{"status
 TEST(Preview, WholeAndSubsetPreviewsStartAndSayHowToFollow) {
     for (const bool subset : {false, true}) {
         SCOPED_TRACE(subset);
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.answer(book_id).answer(preview_book_payload("OK"));
         ASSERT_TRUE(run_preview(service.context(), {.slug = "my-book", .subset = subset}).has_value());
         const auto sent = service.sent();
@@ -41,7 +41,7 @@ TEST(Preview, WholeAndSubsetPreviewsStartAndSayHowToFollow) {
 }
 
 TEST(Preview, SubsetWaitUsesThePreviewLabelAndTheBuildCheck) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.answer(book_id)
         .answer(preview_book_payload("OK"))
         .answer(Json{
@@ -54,7 +54,7 @@ TEST(Preview, SubsetWaitUsesThePreviewLabelAndTheBuildCheck) {
 }
 
 TEST(Preview, SingleFileSendsTheTextUntrimmed) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.system().stdin_text = "\n# Chapter\n\n";
     service.answer(book_id)
         .answer(preview_file_ok)
@@ -78,14 +78,14 @@ TEST(Preview, EmptyInputIsRefusedBeforeAnyRequest) {
     };
     for (const auto& [path, message] : cases) {
         SCOPED_TRACE(path);
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.system().stdin_text = " \n\n";
         const auto result = run_preview(service.context(), {.slug = "b", .file = path});
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error(), usage_error(message));
         EXPECT_TRUE(service.http->requests.empty());
     }
-    testing::ScriptedClient folder;
+    testing::ScriptedRun folder;
     const auto result = run_preview(folder.context(), {.slug = "b", .file = dotdot});
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().message.rfind("Couldn't read " + dotdot + ": ", 0), 0u)
@@ -114,7 +114,7 @@ TEST(Preview, RefusedPreviews) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.answer.dump());
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.answer(book_id).answer(row.answer);
         const auto result = run_preview(service.context(), {.slug = "b"});
         ASSERT_FALSE(result.has_value());

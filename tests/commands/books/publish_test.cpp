@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/printers.hpp"
-#include "support/scripted_client.hpp"
+#include "support/scripted_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace folimar::commands::books {
@@ -57,7 +57,7 @@ TEST(PublishVariables, Table) {
 }
 
 TEST(Publish, ReadsNotesLooksUpStartsAndSaysSo) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.system().stdin_text = "  Fixed typos.\n";
     service.answer(book_for_publish(true)).answer(publish_payload("OK"));
     ASSERT_TRUE(
@@ -75,7 +75,7 @@ TEST(Publish, ReadsNotesLooksUpStartsAndSaysSo) {
 }
 
 TEST(Publish, WithJsonTheStartLineStaysOnStderr) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.context().json = true;
     service.answer(book_for_publish(false)).answer(publish_payload("OK"));
     ASSERT_TRUE(run_publish(service.context(), {.slug = "b"}).has_value());
@@ -86,7 +86,7 @@ TEST(Publish, WithJsonTheStartLineStaysOnStderr) {
 TEST(Publish, AMissingNotesFileFailsBeforeAnyRequest) {
     testing::TempDir dir;
     const std::string missing = (dir / "notes.md").string();
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     const auto result = run_publish(service.context(), {.slug = "b", .release_notes_file = missing});
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().message, "Couldn't read " + missing + ": No such file or directory");
@@ -122,7 +122,7 @@ TEST(Publish, RefusedPublishes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.answer.dump());
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.answer(row.lookup).answer(row.answer);
         const auto result = run_publish(service.context(), {.slug = "b"});
         ASSERT_FALSE(result.has_value());

@@ -4,7 +4,7 @@
 
 #include "graphql/documents.hpp"
 #include "support/printers.hpp"
-#include "support/scripted_client.hpp"
+#include "support/scripted_run.hpp"
 
 namespace folimar::commands::books {
 namespace {
@@ -34,7 +34,7 @@ Json full_book() {
 }
 
 TEST(ViewBook, DetailLines) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.answer(testing::book_answer(full_book()));
     ASSERT_TRUE(view_book(service.context(), {"my-book"}).has_value());
     EXPECT_EQ(service.system().out,
@@ -62,7 +62,7 @@ TEST(ViewBook, DetailLines) {
 }
 
 TEST(ViewBook, JsonHoldsAllNineteenKeysWithFloatPrices) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.context().json = true;
     service.answer(testing::book_answer(full_book()));
     ASSERT_TRUE(view_book(service.context(), {"my-book"}).has_value());
@@ -98,7 +98,7 @@ TEST(ViewBook, AnswerProblems) {
     };
     for (const auto& [body, expected] : cases) {
         SCOPED_TRACE(body.dump());
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.answer(body);
         const auto result = view_book(service.context(), {"my-book"});
         ASSERT_FALSE(result.has_value());

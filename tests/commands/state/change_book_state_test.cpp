@@ -4,7 +4,7 @@
 
 #include "graphql/documents.hpp"
 #include "support/printers.hpp"
-#include "support/scripted_client.hpp"
+#include "support/scripted_run.hpp"
 
 namespace folimar::commands::state {
 namespace {
@@ -34,7 +34,7 @@ TEST(ChangeBookState, WithoutATerminalOrYesRefusesBeforeAnyRequest) {
     };
     for (const auto& [change, question] : questions) {
         SCOPED_TRACE(question);
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.context().json = true;
         const auto result = change_book_state(service.context(), change, {"b", false});
         ASSERT_FALSE(result.has_value());
@@ -57,7 +57,7 @@ TEST(ChangeBookState, TheAnswerMustBeTheSlug) {
         {Unexpected(IoError{"stream did not contain valid UTF-8"}), false},
     };
     for (const Row& row : rows) {
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.system().terminal_in = true;
         service.system().answers.push_back(row.answer);
         service.answer(book_id).answer(payload("bookClose", "OK"));
@@ -85,7 +85,7 @@ TEST(ChangeBookState, UnpublishAndCloseLookUpTheIdAndSendTheMutation) {
     };
     for (const auto& [change, operation, field, word] : cases) {
         SCOPED_TRACE(operation);
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.answer(book_id).answer(payload(field, "OK"));
         ASSERT_TRUE(change_book_state(service.context(), change, {"my-book", true}).has_value());
         const auto sent = service.sent();
@@ -127,7 +127,7 @@ TEST(ChangeBookState, RefusedChanges) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.answer.dump());
-        testing::ScriptedClient service;
+        testing::ScriptedRun service;
         service.answer(book_id).answer(row.answer);
         const auto result = change_book_state(service.context(), BookStateChange::unpublish, {"b", true});
         ASSERT_FALSE(result.has_value());
@@ -140,7 +140,7 @@ TEST(ChangeBookState, RetireWaitsForTheStateThenPrintsJson) {
     const Json earlier_job{{"jobType", "RetireBookJob"},
                            {"createdAt", "2024-01-01T00:00:00Z"},
                            {"status", {{"status", "failed"}, {"step", nullptr}}}};
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.context().json = true;
     // Already retired before: the mutation still goes out.
     service.answer(retire_status("published", earlier_job))
@@ -156,7 +156,7 @@ TEST(ChangeBookState, RetireWaitsForTheStateThenPrintsJson) {
 }
 
 TEST(ChangeBookState, ARefusedRetireDoesNotWait) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.answer(retire_status("published")).answer(payload("bookRetire", "FORBIDDEN"));
     const auto result = change_book_state(service.context(), BookStateChange::retire, {"b", true});
     ASSERT_FALSE(result.has_value());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/printers.hpp"
-#include "support/scripted_client.hpp"
+#include "support/scripted_run.hpp"
 
 namespace folimar::commands::state {
 namespace {
@@ -28,7 +28,7 @@ const Json old_failure = job("RetireBookJob", "2024-01-01T00:00:00Z", "failed");
 const Json new_failure = job("RetireBookJob", "2024-06-01T00:00:00Z", "failed");
 
 TEST(RetireWait, ARetiredBookSucceedsAtOnceWhateverElseItShows) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.answer(status("retired", new_failure));
     EXPECT_TRUE(wait_until_retired(service.context(), "b", std::nullopt).has_value());
     EXPECT_TRUE(service.system().sleeps.empty());
@@ -38,7 +38,7 @@ TEST(RetireWait, ARetiredBookSucceedsAtOnceWhateverElseItShows) {
 
 TEST(RetireWait, OnlyANewerFailedRetireJobFailsTheWait) {
     const std::string previous = "2024-01-01T00:00:00Z";
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.answer(status("published", old_failure))
         .answer(status("published", job("PublishJob", "2024-06-01T00:00:00Z", "failed")))
         .answer(status("published", job(nullptr, "2024-06-01T00:00:00Z", "failed")))
@@ -53,13 +53,13 @@ TEST(RetireWait, OnlyANewerFailedRetireJobFailsTheWait) {
     EXPECT_EQ(service.http->requests.size(), 5u);
 
     // Without a job before, any failed retire job is this one's.
-    testing::ScriptedClient fresh;
+    testing::ScriptedRun fresh;
     fresh.answer(status("published", old_failure));
     EXPECT_FALSE(wait_until_retired(fresh.context(), "b", std::nullopt).has_value());
 }
 
 TEST(RetireWait, GivesUpAfterFiveMinutes) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     // A job error is set aside and the job reads as absent.
     service.answer(status("published", nullptr,
                           {{{"message", "oops"}, {"path", {"author", "book", "mostRecentJob", "status"}}}}));
@@ -74,7 +74,7 @@ TEST(RetireWait, GivesUpAfterFiveMinutes) {
 }
 
 TEST(RetireWait, ABookThatDisappearsEndsTheWait) {
-    testing::ScriptedClient service;
+    testing::ScriptedRun service;
     service.answer(status("published")).answer(Json{{"data", {{"author", {{"book", nullptr}}}}}});
     const auto result = wait_until_retired(service.context(), "b", std::nullopt);
     ASSERT_FALSE(result.has_value());
