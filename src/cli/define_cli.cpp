@@ -47,7 +47,6 @@ parser::Command& add_commands(parser::Command& top) {
 
 parser::Command define_cli() {
     parser::Command top("folimar");
-    top.group("Cli", {"host", "graphql_url", "json"});
     top.arg(parser::option("host", "host", "URL").describe(host_help()).make_global().hide());
     top.arg(
         parser::option("graphql_url", "graphql-url", "URL")
