@@ -33,21 +33,20 @@ std::string_view top_after_help() {
     return text;
 }
 
-}  // namespace
-
-parser::Command& add_commands(parser::Command& top) {
+// Appends the twenty commands of the command list to the top level.
+void add_commands(parser::Command& top) {
     for (const CommandEntry& entry : command_list()) {
         parser::Command command(entry.name);
         if (entry.define != nullptr) entry.define(command);
         command.about = entry.about;
         top.subcommand(std::move(command));
     }
-    return top;
 }
+
+}  // namespace
 
 parser::Command define_cli() {
     parser::Command top("folimar");
-    top.group("Cli", {"host", "graphql_url", "json"});
     top.arg(parser::option("host", "host", "URL").describe(host_help()).make_global().hide());
     top.arg(
         parser::option("graphql_url", "graphql-url", "URL")

@@ -9,7 +9,4 @@ namespace folimar::cli {
 // below it. Built afresh on every call; every call gives the same tree.
 parser::Command define_cli();
 
-// Appends the twenty commands of the command list to the top level.
-parser::Command& add_commands(parser::Command& top);
-
 }  // namespace folimar::cli

@@ -13,14 +13,8 @@ Result<Cli, parser::ParseError> read_cli(parser::ArgMatches& matches) {
     FOLIMAR_TRY_ASSIGN(cli.host, matches.maybe<std::string>("host"));
     FOLIMAR_TRY_ASSIGN(cli.graphql_url, matches.maybe<std::string>("graphql_url"));
     FOLIMAR_TRY_ASSIGN(cli.json, matches.flag("json"));
-    auto sub = matches.take_subcommand();
-    if (!sub) return Unexpected(parser::missing_subcommand());
-    for (const CommandEntry& entry : command_list()) {
-        if (entry.name != sub->name) continue;
-        FOLIMAR_TRY_ASSIGN(cli.command, entry.read(sub->matches));
-        return cli;
-    }
-    return Unexpected(parser::unrecognized_subcommand(sub->name));
+    FOLIMAR_TRY_ASSIGN(cli.command, definitions::read_subcommand(matches, command_list()));
+    return cli;
 }
 
 std::string render_read_error(parser::ParseError error, std::span<const std::string> args) {

@@ -57,8 +57,7 @@ Status run_login(Context& context, const cli::LoginArgs& args) {
     FOLIMAR_TRY_ASSIGN(const auto user, fetch_current_user(context));
 
     System& system = context.system;
-    const config::CredentialStore store = config::open_credential_store(
-        context.config_dir, system.env_var("FOLIMAR_API_KEY"), system.env_var("FOLIMAR_CREDENTIAL_STORE"));
+    const config::CredentialStore store = config::open_credential_store(context);
     FOLIMAR_TRY_ASSIGN(const config::StoredKey stored,
                        config::store_api_key(*context.keychain, store.config_dir, store.force_file, context.host, key,
                                              user.username, args.insecure_storage));
@@ -71,7 +70,7 @@ Status run_login(Context& context, const cli::LoginArgs& args) {
                                         ", readable only by you";
     output::print_status(system, "Logged in to " + host_id(context.host) + " as " + user.username +
                                      ". The key is stored in " + place + ".");
-    if (const auto env_key = system.env_var("FOLIMAR_API_KEY"); env_key && config::env_key_is_set(*env_key)) {
+    if (store.env_key) {
         output::print_status(system,
                              "Note: FOLIMAR_API_KEY is set in this shell, and it takes precedence over the stored key.");
     }

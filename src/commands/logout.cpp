@@ -9,8 +9,7 @@ namespace folimar::commands {
 
 Status run_logout(Context& context) {
     System& system = context.system;
-    const config::CredentialStore store = config::open_credential_store(
-        context.config_dir, system.env_var("FOLIMAR_API_KEY"), system.env_var("FOLIMAR_CREDENTIAL_STORE"));
+    const config::CredentialStore store = config::open_credential_store(context);
     const std::string id = host_id(context.host);
 
     // config.json alone says whether this host is logged in.
@@ -30,7 +29,7 @@ Status run_logout(Context& context) {
         FOLIMAR_TRY(config::save_config(store.config_dir / config::config_file_name, fresh));
         output::print_status(system, "Logged out of " + id + ".");
     }
-    if (const auto env_key = system.env_var("FOLIMAR_API_KEY"); env_key && config::env_key_is_set(*env_key)) {
+    if (store.env_key) {
         output::print_status(system, "FOLIMAR_API_KEY is still set in this shell, so commands will keep using it.");
     }
     return {};

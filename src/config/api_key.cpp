@@ -41,9 +41,13 @@ CredentialStore open_credential_store(const std::filesystem::path& config_dir, s
     return store;
 }
 
+CredentialStore open_credential_store(Context& context) {
+    return open_credential_store(context.config_dir, context.system.env_var("FOLIMAR_API_KEY"),
+                                 context.system.env_var("FOLIMAR_CREDENTIAL_STORE"));
+}
+
 Result<ResolvedKey> resolve_api_key(Context& context) {
-    const CredentialStore store = open_credential_store(context.config_dir, context.system.env_var("FOLIMAR_API_KEY"),
-                                                        context.system.env_var("FOLIMAR_CREDENTIAL_STORE"));
+    const CredentialStore store = open_credential_store(context);
     if (store.env_key) return ResolvedKey{*store.env_key, KeySource::env};
 
     const std::string id = host_id(context.host);
@@ -92,7 +96,5 @@ Result<StoredKey> store_api_key(Keychain& keychain, const std::filesystem::path&
     FOLIMAR_TRY(save_config(config_dir / config_file_name, config));
     return stored;
 }
-
-bool env_key_is_set(std::string_view value) { return !text::trim(value).empty(); }
 
 }  // namespace folimar::config

@@ -58,6 +58,9 @@ inline KeychainEntry keychain_entry(Keychain& keychain, std::string_view host_id
 CredentialStore open_credential_store(const std::filesystem::path& config_dir, std::optional<std::string> env_key,
                                       std::optional<std::string> credential_store);
 
+// The same for the context's configuration folder and environment.
+CredentialStore open_credential_store(Context& context);
+
 // Finds the key for the context's host: FOLIMAR_API_KEY, else the keychain
 // (context.keychain) when config.json says so, else credentials.json. Fails
 // (Auth) with "Not logged in to {host id}." when there is none or "Couldn't
@@ -72,8 +75,5 @@ Result<ResolvedKey> resolve_api_key(Context& context);
 Result<StoredKey> store_api_key(Keychain& keychain, const std::filesystem::path& config_dir, bool force_file,
                                 std::string_view host, std::string_view key, std::string_view username,
                                 bool insecure);
-
-// True when the text has something left after trimming white space.
-bool env_key_is_set(std::string_view value);
 
 }  // namespace folimar::config

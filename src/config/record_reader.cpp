@@ -101,11 +101,7 @@ public:
     bool parse_error(std::size_t position, const std::string&, const Json::exception& error) {
         // Keep the reason alone: the library's tag and its own position
         // wording give way to the position added by the reader.
-        std::string message = error.what();
-        if (message.starts_with('[')) {
-            const auto tag_end = message.find("] ");
-            if (tag_end != std::string::npos) message.erase(0, tag_end + 2);
-        }
+        std::string message = json::without_library_tag(error.what());
         if (message.starts_with("parse error")) {
             const auto reason = message.find(": ");
             if (reason != std::string::npos) message.erase(0, reason + 2);

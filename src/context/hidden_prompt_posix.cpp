@@ -86,14 +86,7 @@ public:
         return true;
     }
 
-    void write(std::string_view text) const {
-        while (!text.empty()) {
-            const ssize_t written = ::write(fd_, text.data(), text.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) return;
-            text.remove_prefix(static_cast<std::size_t>(written));
-        }
-    }
+    void write(std::string_view text) const { write_whole(fd_, text); }
 
     int fd() const { return fd_; }
 

@@ -107,12 +107,10 @@ public:
     // it is dropped, or the time-out error.
     template <class Start, class Finish>
     auto run(Start start, Finish finish) -> decltype(finish(static_cast<GAsyncResult*>(nullptr))) {
+        // Past the deadline nothing more is started.
+        if (timed_out_) return Unexpected(timed_out(wait_));
         auto* pending = new Pending;
-        if (timed_out_) {
-            pending->references = 1;  // never started, so no callback will come
-        } else {
-            start(cancellable_, on_done, pending);
-        }
+        start(cancellable_, on_done, pending);
         while (pending->result == nullptr && !timed_out_) g_main_context_iteration(context_, TRUE);
         if (pending->result == nullptr) {
             release(pending);

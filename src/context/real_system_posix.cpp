@@ -20,15 +20,6 @@ namespace {
 
 const IoError not_utf8{"stream did not contain valid UTF-8"};
 
-void write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // a closed or broken stream loses the text
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 // Reads what stdin has ready (up to its end for a file or a pipe, one line
 // for a terminal) onto the buffer; false at the end of input.
 Result<bool, IoError> read_more(std::string& buffer) {
@@ -108,9 +99,14 @@ RealSystem::RealSystem(Environment environment) : environment_(std::move(environ
     reopen_if_closed(STDERR_FILENO);
 }
 
-void RealSystem::write_stdout(std::string_view text) { write_all(STDOUT_FILENO, text); }
+// A closed or broken stream loses the text.
+void RealSystem::write_stdout(std::string_view text) {
+    write_whole(STDOUT_FILENO, text);
+}
 
-void RealSystem::write_stderr(std::string_view text) { write_all(STDERR_FILENO, text); }
+void RealSystem::write_stderr(std::string_view text) {
+    write_whole(STDERR_FILENO, text);
+}
 
 Result<std::string, IoError> RealSystem::read_stdin() {
     std::string all = std::move(stdin_buffer_);

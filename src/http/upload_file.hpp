@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/result.hpp"
+#include "context/file_io.hpp"
 
 namespace folimar {
 
@@ -18,12 +19,6 @@ public:
     // file can't be opened, its size can't be read, or it is a folder.
     static Result<UploadFile> open(const std::filesystem::path& path);
 
-    UploadFile(UploadFile&& other) noexcept;
-    UploadFile& operator=(UploadFile&& other) noexcept;
-    UploadFile(const UploadFile&) = delete;
-    UploadFile& operator=(const UploadFile&) = delete;
-    ~UploadFile();
-
     std::uint64_t size() const { return size_; }
 
     // Gives the bytes read into the buffer (0 at the end of the file), or
@@ -31,8 +26,8 @@ public:
     Result<std::size_t, std::string> read(std::span<char> buffer);
 
 private:
-    UploadFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
-    int descriptor_ = -1;
+    UploadFile(FileDescriptor file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
+    FileDescriptor file_;
     std::uint64_t size_ = 0;
 };
 

@@ -73,17 +73,18 @@ Result<Json, std::string> parse(std::string_view text) {
         }
         return value;
     } catch (const Json::exception& error) {
-        // Drop the library's "[json.exception.parse_error.101] " tag: users
-        // need the position and the reason, not the library's error number.
-        std::string message = error.what();
-        if (message.starts_with('[')) {
-            const auto end = message.find("] ");
-            if (end != std::string::npos) message.erase(0, end + 2);
-        }
-        return Unexpected(std::move(message));
+        return Unexpected(without_library_tag(error.what()));
     } catch (const TooDeep&) {
         return Unexpected("nesting deeper than " + std::to_string(max_depth) + " levels");
     }
+}
+
+std::string without_library_tag(std::string message) {
+    if (message.starts_with('[')) {
+        const auto end = message.find("] ");
+        if (end != std::string::npos) message.erase(0, end + 2);
+    }
+    return message;
 }
 
 std::string compact(const Json& value) {

@@ -28,6 +28,10 @@ inline constexpr std::string_view nul_byte_reason =
 // than max_depth. A key given twice keeps its last value.
 Result<Json, std::string> parse(std::string_view text);
 
+// The library's text of a failure without its "[json.exception.parse_error.101] "
+// tag: users need the position and the reason, not the library's error number.
+std::string without_library_tag(std::string message);
+
 // Compact text: no white space, keys sorted.
 std::string compact(const Json& value);
 

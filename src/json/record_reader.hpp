@@ -119,13 +119,7 @@ public:
     template <class T, class Read>
     void field(std::string_view name, std::optional<T>& out, Read read) {
         const Json* value = next(name, Presence::optional);
-        if (value == nullptr || value->is_null()) return;
-        auto read_result = read(*value);
-        if (read_result) {
-            out = std::move(*read_result);
-        } else {
-            fail_field(name, std::move(read_result).error());
-        }
+        if (value != nullptr && !value->is_null()) store(name, out, read(*value));
     }
 
     // A field that keeps out's value when the key (or the array's element)

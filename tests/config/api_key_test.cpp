@@ -204,7 +204,10 @@ TEST(OpenCredentialStore, ReadsBothSettings) {
     EXPECT_FALSE(open_credential_store("/cfg", std::nullopt, std::nullopt).force_file);
 }
 
-TEST(EnvKeyIsSet, NeedsMoreThanWhiteSpace) {
+TEST(OpenCredentialStore, EnvKeyNeedsMoreThanWhiteSpace) {
+    const auto env_key_is_set = [](std::string value) {
+        return open_credential_store("/cfg", std::move(value), std::nullopt).env_key.has_value();
+    };
     EXPECT_TRUE(env_key_is_set(" k "));
     EXPECT_FALSE(env_key_is_set(""));
     EXPECT_FALSE(env_key_is_set("\u00a0\n\t"));

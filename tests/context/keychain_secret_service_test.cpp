@@ -6,13 +6,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "context/keychain.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace folimar {
@@ -43,18 +42,6 @@ private:
 // afresh rather than the shared connection that an earlier one gave up on.
 class SilentBusKeychain : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_ = old;
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir_ / "bus").string()).c_str(), 1);
-    }
-    void TearDown() override {
-        if (saved_) {
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        }
-    }
-
     static void expect_timed_out(const KeychainError& error) {
         EXPECT_EQ(error.message, "the system keychain didn't answer within 200 milliseconds");
         EXPECT_FALSE(error.missing);
@@ -62,7 +49,7 @@ protected:
 
     testing::TempDir dir_;
     SilentBus bus_{dir_ / "bus"};
-    std::optional<std::string> saved_;
+    testing::ScopedEnv bus_address_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir_ / "bus").string()};
     std::unique_ptr<Keychain> keychain_ = make_system_keychain(std::chrono::milliseconds(200));
 };
 

@@ -4,11 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace folimar {
@@ -166,20 +166,14 @@ TEST(RealSystem, ReopensClosedStandardStreams) {
 
 class OpenUrl : public ::testing::Test {
 protected:
-    OpenUrl() : saved_path_(std::getenv("PATH") ? std::getenv("PATH") : "") {}
-    ~OpenUrl() override { ::setenv("PATH", saved_path_.c_str(), 1); }
-
     TempDir dir;
     RealSystem system{{}};
-
-private:
-    std::string saved_path_;
 };
 
 TEST_F(OpenUrl, StartsXdgOpenWithTheUrlAndLeavesNoChild) {
     write_file(dir / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.url.tmp\" && /bin/mv \"$0.url.tmp\" \"$0.url\"\n");
     std::filesystem::permissions(dir / "bin" / "xdg-open", std::filesystem::perms(0755));
-    ::setenv("PATH", (dir / "bin").c_str(), 1);
+    const testing::ScopedEnv path("PATH", (dir / "bin").string());
 
     EXPECT_TRUE(system.open_url("https://folimar.com/login?a=1&b=$HOME"));
 
@@ -192,7 +186,7 @@ TEST_F(OpenUrl, StartsXdgOpenWithTheUrlAndLeavesNoChild) {
 }
 
 TEST_F(OpenUrl, FalseWhenNoHandlerCanStart) {
-    ::setenv("PATH", dir.path().c_str(), 1);
+    const testing::ScopedEnv path("PATH", dir.path().string());
     EXPECT_FALSE(system.open_url("https://folimar.com"));
 }
 

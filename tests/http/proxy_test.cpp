@@ -17,12 +17,15 @@
 #include "http/send_request.hpp"
 #include "support/fake_service.hpp"
 #include "support/raw_http_server.hpp"
+#include "support/scoped_env.hpp"
 #include "support/test_context.hpp"
 
 extern char** environ;
 
 namespace folimar {
 namespace {
+
+using testing::ScopedEnv;
 
 TEST(ProxyEnvironment, VariablesAreReadInOrderPerScheme) {
     struct Row {
@@ -80,28 +83,6 @@ TEST(ProxyEnvironment, FailureTextsShowProxiesWithoutUserInfo) {
     EXPECT_EQ(library_failure_text("in 'http://proxy:1' ", {"http://proxy:1", "", ""}),
               "in 'http://proxy:1'");
 }
-
-// Sets an environment variable for one scope, then puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 bool accepts_connections(std::uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command_line.hpp"
+#include "text/join.hpp"
 
 namespace folimar::testing {
 
@@ -43,9 +44,7 @@ inline std::string first_line(const std::string& text) {
 
 // Lines in a table of cases read best with their words joined.
 inline std::string joined(const std::vector<std::string>& words) {
-    std::string line;
-    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
-    return line;
+    return text::join(words, " ");
 }
 
 // A line that parses into the action.

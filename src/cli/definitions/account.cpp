@@ -15,7 +15,6 @@ std::string_view login_after_help() {
 }  // namespace
 
 Command& define_login_args(Command& command) {
-    command.group("LoginArgs", {"with_key", "insecure_storage"});
     command.arg(
         parser::flag("with_key", "with-key").describe("Read the API key from stdin instead of prompting"));
     command.arg(

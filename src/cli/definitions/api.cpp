@@ -37,7 +37,6 @@ std::string_view api_after_help() {
 }  // namespace
 
 Command& define_api_args(Command& command) {
-    command.group("ApiArgs", {});
     command.subcommand(build_subcommand("graphql", define_graphql_args,
                                         "Run a GraphQL query or mutation and print the response"));
     define_rest_args(command);
@@ -58,7 +57,6 @@ Read<ApiArgs> read_api_args(ArgMatches& matches) {
 }
 
 Command& define_graphql_args(Command& command) {
-    command.group("GraphqlArgs", {"query", "raw_fields", "fields", "operation_name"});
     command.arg(parser::positional("query", "QUERY")
                     .describe("The query or mutation; @FILE reads it from a file, - from stdin")
                     .require());
@@ -82,7 +80,6 @@ Read<GraphqlArgs> read_graphql_args(ArgMatches& matches) {
 }
 
 Command& define_rest_args(Command& command) {
-    command.group("RestArgs", {"path", "method", "fields", "input"});
     command.arg(parser::positional("path", "PATH")
                     .describe("A REST endpoint, such as /books.json or /my-book/royalties.json")
                     .require());
@@ -108,7 +105,6 @@ Read<RestArgs> read_rest_args(ArgMatches& matches) {
 }
 
 Command& define_update_args(Command& command) {
-    command.group("UpdateArgs", {"check"});
     command.arg(parser::flag("check", "check").describe("Only say whether there is a newer version"));
     return command;
 }

@@ -26,7 +26,6 @@ std::string_view view_slug_help() {
 }  // namespace
 
 Command& define_books_args(Command& command) {
-    command.group("BooksArgs", {});
     command.subcommand(build_subcommand("list", define_list_args, "List the books you're an author of"));
     command.subcommand(
         build_subcommand("view", define_view, "Show a book's details, sales totals and download links"));
@@ -49,7 +48,6 @@ Read<BooksArgs> read_books_args(ArgMatches& matches) {
 }
 
 Command& define_list_args(Command& command) {
-    command.group("ListArgs", {"state"});
     command.arg(parser::option("state", "state", "STATE")
                     .describe("Only books in this state")
                     .parse_with(parser::one_of(book_states)));
@@ -63,7 +61,6 @@ Read<ListArgs> read_list_args(ArgMatches& matches) {
 }
 
 Command& define_view(Command& command) {
-    command.group("View", {"slug"});
     command.arg(parser::positional("slug", "SLUG").describe(view_slug_help()).require());
     return command;
 }
@@ -75,8 +72,6 @@ Read<View> read_view(ArgMatches& matches) {
 }
 
 Command& define_create_book_args(Command& command) {
-    command.group("CreateBookArgs", {"title", "slug", "writing_mode", "github_repo", "publish_branch",
-                                     "preview_branch", "language", "publisher"});
     command.arg(text_option("title", "title", "TITLE", "The book's title").require());
     command.arg(text_option("slug", "slug", "SLUG", "The book's URL slug").require());
     command.arg(parser::option("writing_mode", "writing-mode", "WRITING_MODE")
@@ -111,7 +106,6 @@ Read<CreateBookArgs> read_create_book_args(ArgMatches& matches) {
 }
 
 Command& define_state_args(Command& command) {
-    command.group("StateArgs", {"slug", "yes"});
     command.arg(book_slug());
     command.arg(parser::flag("yes", "yes").shorthand('y').describe("Don't ask for confirmation"));
     return command;

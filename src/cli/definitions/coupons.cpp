@@ -26,7 +26,6 @@ Arg note() {
 }  // namespace
 
 Command& define_coupons_args(Command& command) {
-    command.group("CouponsArgs", {"slug"});
     command.subcommand(build_subcommand("list", define_coupons_list, "List a book's coupons"));
     command.subcommand(build_subcommand("view", define_coupons_view, "Show one coupon"));
     command.subcommand(build_subcommand("create", define_coupons_create, "Create a coupon"));
@@ -51,7 +50,6 @@ Read<CouponsArgs> read_coupons_args(ArgMatches& matches) {
 }
 
 Command& define_coupons_list(Command& command) {
-    command.group("List", {"slug"});
     command.arg(book_slug());
     return command;
 }
@@ -63,7 +61,6 @@ Read<coupons::List> read_coupons_list(ArgMatches& matches) {
 }
 
 Command& define_coupons_view(Command& command) {
-    command.group("View", {"slug", "code"});
     command.arg(book_slug());
     command.arg(coupon_code());
     return command;
@@ -77,7 +74,6 @@ Read<coupons::View> read_coupons_view(ArgMatches& matches) {
 }
 
 Command& define_coupons_create(Command& command) {
-    command.group("CreateArgs", {});
     command.arg(book_slug());
     command.arg(text_option("code", "code", "CODE", "The coupon code readers enter").require());
     define_prices(command);
@@ -106,7 +102,6 @@ Read<coupons::CreateArgs> read_coupons_create(ArgMatches& matches) {
 }
 
 Command& define_coupons_update(Command& command) {
-    command.group("UpdateArgs", {});
     command.arg(book_slug());
     command.arg(coupon_code());
     define_prices(command);
@@ -136,7 +131,6 @@ Read<coupons::UpdateArgs> read_coupons_update(ArgMatches& matches) {
 }
 
 Command& define_prices(Command& command) {
-    command.group("Prices", {"price", "package"});
     command.arg(parser::option("price", "price", "AMOUNT")
                     .describe("The discounted price of the book (the \"book\" package)")
                     .parse_with(parser::custom_value(checked<parse_price>))
@@ -156,7 +150,6 @@ Read<Prices> read_prices(ArgMatches& matches) {
 }
 
 Command& define_slug_arg(Command& command) {
-    command.group("SlugArg", {"slug"});
     command.arg(book_slug());
     return command;
 }

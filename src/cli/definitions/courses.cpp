@@ -20,7 +20,6 @@ Arg course_publisher() {
 }  // namespace
 
 Command& define_courses_args(Command& command) {
-    command.group("CoursesArgs", {});
     command.subcommand(
         build_subcommand("create", define_create_course_args, "Create a new, unpublished course"));
     command.subcommand(build_subcommand("preview", define_course_preview, "Generate a preview of a course"));
@@ -43,8 +42,6 @@ Read<CoursesArgs> read_courses_args(ArgMatches& matches) {
 }
 
 Command& define_create_course_args(Command& command) {
-    command.group("CreateCourseArgs", {"title", "slug", "language", "writing_mode", "github_repo",
-                                       "publish_branch", "preview_branch", "publisher"});
     command.arg(text_option("title", "title", "TITLE", "The course's title").require());
     command.arg(text_option("slug", "slug", "SLUG", "The course's URL slug").require());
     command.arg(text_option("language", "language", "CODE",
@@ -79,7 +76,6 @@ Read<CreateCourseArgs> read_create_course_args(ArgMatches& matches) {
 }
 
 Command& define_course_preview(Command& command) {
-    command.group("Preview", {"slug", "publisher", "web_only"});
     command.arg(course_slug());
     command.arg(course_publisher());
     command.arg(parser::flag("web_only", "web-only")
@@ -96,8 +92,6 @@ Read<Preview> read_course_preview(ArgMatches& matches) {
 }
 
 Command& define_course_publish(Command& command) {
-    command.group("Publish", {"slug", "publisher", "release_notes", "release_notes_file", "notify_learners",
-                              "percent_complete", "note"});
     command.arg(course_slug());
     command.arg(course_publisher());
     command.arg(release_notes());
@@ -123,7 +117,6 @@ Read<Publish> read_course_publish(ArgMatches& matches) {
 }
 
 Command& define_group_args(Command& command) {
-    command.group("GroupArgs", {});
     command.subcommand(build_subcommand("create", define_create, "Create a new, unpublished one"));
     command.subcommand_required = true;
     command.help_when_bare = true;
@@ -140,7 +133,6 @@ Read<GroupArgs> read_group_args(ArgMatches& matches) {
 }
 
 Command& define_create(Command& command) {
-    command.group("Create", {"title", "slug", "publisher"});
     command.arg(text_option("title", "title", "TITLE", "Its title").require());
     command.arg(text_option("slug", "slug", "SLUG", "Its URL slug").require());
     command.arg(text_option("publisher", "publisher", "SLUG",

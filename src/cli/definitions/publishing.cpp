@@ -12,7 +12,6 @@ constexpr PossibleValue editions[] = {
 }  // namespace
 
 Command& define_wait_args(Command& command) {
-    command.group("WaitArgs", {"wait", "timeout"});
     command.arg(parser::flag("wait", "wait").describe("Wait for the job to finish, showing its progress"));
     command.arg(parser::option("timeout", "timeout", "MINUTES")
                     .describe("Give up waiting after this many minutes")
@@ -29,7 +28,6 @@ Read<WaitArgs> read_wait_args(ArgMatches& matches) {
 }
 
 Command& define_preview_args(Command& command) {
-    command.group("PreviewArgs", {});
     command.arg(book_slug());
     command.arg(
         parser::flag("subset", "subset")
@@ -50,7 +48,6 @@ Read<PreviewArgs> read_preview_args(ArgMatches& matches) {
 }
 
 Command& define_publish_args(Command& command) {
-    command.group("PublishArgs", {});
     command.arg(book_slug());
     command.arg(release_notes());
     command.arg(release_notes_file());
@@ -92,7 +89,6 @@ Read<PublishArgs> read_publish_args(ArgMatches& matches) {
 }
 
 Command& define_job_args(Command& command) {
-    command.group("JobArgs", {"slug", "wait"});
     command.arg(book_slug());
     command.arg(parser::flag("wait", "wait").describe("Wait for the job to finish"));
     return command;
@@ -106,7 +102,6 @@ Read<JobArgs> read_job_args(ArgMatches& matches) {
 }
 
 Command& define_upload_args(Command& command) {
-    command.group("UploadArgs", {});
     command.arg(book_slug());
     command.arg(parser::positional("file", "FILE")
                     .describe("The .pdf or .epub file")

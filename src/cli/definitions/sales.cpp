@@ -12,7 +12,6 @@ constexpr PossibleValue readers_kinds[] = {
 }  // namespace
 
 Command& define_sales_args(Command& command) {
-    command.group("SalesArgs", {"slug", "page", "all", "email"});
     command.arg(book_slug());
     command.arg(parser::option("page", "page", "PAGE")
                     .describe("Which page of 50 to show")
@@ -34,7 +33,6 @@ Read<SalesArgs> read_sales_args(ArgMatches& matches) {
 }
 
 Command& define_readers_args(Command& command) {
-    command.group("ReadersArgs", {});
     command.subcommand(build_subcommand(
         "emails", define_emails,
         "Readers of a book who share their email with you, or of everything you've published with --all"));
@@ -57,7 +55,6 @@ Read<ReadersArgs> read_readers_args(ArgMatches& matches) {
 }
 
 Command& define_emails(Command& command) {
-    command.group("Emails", {"slug", "all", "kind"});
     command.arg(parser::positional("slug", "SLUG")
                     .describe("The book's slug")
                     .unless_present("all")
@@ -79,7 +76,6 @@ Read<Emails> read_emails(ArgMatches& matches) {
 }
 
 Command& define_interested(Command& command) {
-    command.group("Interested", {"slug"});
     command.arg(book_slug());
     return command;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,12 +78,14 @@ Read<Variant> wrapped_alternative(ArgMatches& matches) {
 }
 
 // A subcommand field that must be present: the subcommand is taken out of
-// the matches and read as the alternative of the same name.
-template <class Variant, std::size_t count>
-Read<Variant> read_subcommand(ArgMatches& matches, const Alternative<Variant> (&alternatives)[count]) {
+// the matches and read by the alternative of the same name (any range of
+// entries with a `name` and a `read`, such as the command list).
+template <class Alternatives>
+auto read_subcommand(ArgMatches& matches, const Alternatives& alternatives)
+    -> decltype(std::begin(alternatives)->read(matches)) {
     auto sub = matches.take_subcommand();
     if (!sub) return Unexpected(parser::missing_subcommand());
-    for (const Alternative<Variant>& alternative : alternatives) {
+    for (const auto& alternative : alternatives) {
         if (alternative.name == sub->name) return alternative.read(sub->matches);
     }
     return Unexpected(parser::unrecognized_subcommand(sub->name));

@@ -132,11 +132,6 @@ Command& Command::arg(Arg argument) {
     return *this;
 }
 
-Command& Command::group(std::string_view group_name, std::initializer_list<std::string_view> members) {
-    groups.push_back(Group{group_name, members});
-    return *this;
-}
-
 Command& Command::subcommand(Command command) {
     subcommands.push_back(std::move(command));
     return *this;

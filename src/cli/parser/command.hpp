@@ -96,13 +96,6 @@ Arg option(std::string_view id, std::string_view long_name, std::string_view val
 // `--long`, false unless given.
 Arg flag(std::string_view id, std::string_view long_name);
 
-// A named set of arguments; several members may be given together and no
-// rule refers to it.
-struct Group {
-    std::string_view name;
-    std::vector<std::string_view> members;
-};
-
 // A command of the tree, with its arguments and subcommands in the order
 // help lists them.
 struct Command {
@@ -111,7 +104,6 @@ struct Command {
     std::string_view after_help;
     std::string_view version;  // set on the top level only: adds -V/--version
     std::vector<Arg> args;
-    std::vector<Group> groups;
     std::vector<Command> subcommands;
     bool subcommand_required = false;
     bool help_when_bare = false;                  // no argument at all: help, as an error
@@ -122,7 +114,6 @@ struct Command {
     explicit Command(std::string_view command_name) : name(command_name) {}
 
     Command& arg(Arg argument);
-    Command& group(std::string_view group_name, std::initializer_list<std::string_view> members);
     Command& subcommand(Command command);
 
     const Arg* find_arg(std::string_view id) const;

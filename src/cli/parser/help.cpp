@@ -38,14 +38,7 @@ std::string described(const Arg& arg) {
         text += more;
     };
     if (arg.default_value) add(concat({"[default: ", *arg.default_value, "]"}));
-    if (arg.parser.kind == ValueParser::Kind::choice) {
-        std::string names;
-        for (const PossibleValue& value : arg.parser.choices) {
-            if (!names.empty()) names += ", ";
-            names += value.name;
-        }
-        add(concat({"[possible values: ", names, "]"}));
-    }
+    if (arg.parser.kind == ValueParser::Kind::choice) add(possible_values_note(arg));
     return text;
 }
 
@@ -73,13 +66,8 @@ std::string described_in_full(const Arg& arg) {
     std::string notes;
     if (arg.default_value) notes += concat({"[default: ", *arg.default_value, "]"});
     if (arg.parser.kind == ValueParser::Kind::choice && !shows_value_help(arg)) {
-        std::string names;
-        for (const PossibleValue& value : arg.parser.choices) {
-            if (!names.empty()) names += ", ";
-            names += value.name;
-        }
         if (!notes.empty()) notes += '\n';
-        notes += concat({"[possible values: ", names, "]"});
+        notes += possible_values_note(arg);
     }
     if (!notes.empty()) add_part(notes);
     if (shows_value_help(arg)) {
@@ -172,6 +160,16 @@ std::string arguments_usage(const CommandPath& path) {
 
 std::string arg_display(const Arg& arg, bool as_required) {
     return arg.positional ? positional_spec(arg, as_required || arg.required) : option_spec(arg);
+}
+
+std::string possible_values_note(const Arg& arg) {
+    std::string note = "[possible values: ";
+    for (std::size_t i = 0; i < arg.parser.choices.size(); ++i) {
+        if (i > 0) note += ", ";
+        note += arg.parser.choices[i].name;
+    }
+    note += "]";
+    return note;
 }
 
 std::string listed_args(const std::vector<const Arg*>& args) {

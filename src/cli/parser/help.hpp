@@ -14,6 +14,10 @@ namespace folimar::cli::parser {
 // "[SLUG]" (optional unless `as_required`), "[COMMAND]..." (repeated).
 std::string arg_display(const Arg& arg, bool as_required = false);
 
+// "[possible values: a, b]": the words a choice argument accepts, as help
+// and errors list them.
+std::string possible_values_note(const Arg& arg);
+
 // " '--file <PATH>'" for one argument, ":\n  A\n  B" for several: the
 // arguments that another one clashes with, as errors list them.
 std::string listed_args(const std::vector<const Arg*>& args);

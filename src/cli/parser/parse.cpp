@@ -37,13 +37,7 @@ std::string quoted_list(const std::vector<std::string_view>& names) {
 
 std::string possible_values_line(const Arg& arg) {
     if (arg.parser.kind != ValueParser::Kind::choice || arg.parser.choices.empty()) return {};
-    std::string line = "\n  [possible values: ";
-    for (std::size_t i = 0; i < arg.parser.choices.size(); ++i) {
-        if (i > 0) line += ", ";
-        line += arg.parser.choices[i].name;
-    }
-    line += "]";
-    return line;
+    return concat({"\n  ", possible_values_note(arg)});
 }
 
 std::string pass_as_value_tip(std::string_view typed) {

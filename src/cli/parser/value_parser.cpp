@@ -24,9 +24,17 @@ ValueFailure refused(std::string shown, std::string message) {
     return ValueFailure{ValueFailure::Kind::invalid_value, std::move(shown), std::move(message)};
 }
 
+// The whole number read from the text when it lies within min..=max.
 template <class Number>
-std::string range_text(Number min, Number max) {
-    return std::to_string(min) + "..=" + std::to_string(max);
+Result<Value, ValueFailure> in_range(Result<Number, std::string> number, std::string_view raw, Number min,
+                                     Number max) {
+    if (!number) return Unexpected(refused(std::string(raw), std::move(number).error()));
+    if (*number < min || *number > max) {
+        const std::string shown = std::to_string(*number);
+        return Unexpected(
+            refused(shown, shown + " is not in " + std::to_string(min) + "..=" + std::to_string(max)));
+    }
+    return Value(*number);
 }
 
 Result<Value, ValueFailure> parse_choice(const ValueParser& parser, std::string_view raw) {
@@ -96,26 +104,10 @@ Result<Value, ValueFailure> parse_value(const ValueParser& parser, std::string_v
     }
     if (!text::is_valid_utf8(raw)) return Unexpected(invalid_utf8());
     switch (parser.kind) {
-        case Kind::unsigned_integer: {
-            auto number = parse_unsigned(raw);
-            if (!number) return Unexpected(refused(std::string(raw), std::move(number).error()));
-            if (*number < parser.min_unsigned || *number > parser.max_unsigned) {
-                const std::string shown = std::to_string(*number);
-                return Unexpected(refused(
-                    shown, shown + " is not in " + range_text(parser.min_unsigned, parser.max_unsigned)));
-            }
-            return Value(*number);
-        }
-        case Kind::signed_integer: {
-            auto number = parse_signed(raw);
-            if (!number) return Unexpected(refused(std::string(raw), std::move(number).error()));
-            if (*number < parser.min_signed || *number > parser.max_signed) {
-                const std::string shown = std::to_string(*number);
-                return Unexpected(
-                    refused(shown, shown + " is not in " + range_text(parser.min_signed, parser.max_signed)));
-            }
-            return Value(*number);
-        }
+        case Kind::unsigned_integer:
+            return in_range(parse_unsigned(raw), raw, parser.min_unsigned, parser.max_unsigned);
+        case Kind::signed_integer:
+            return in_range(parse_signed(raw), raw, parser.min_signed, parser.max_signed);
         case Kind::custom: {
             auto value = parser.custom(raw);
             if (!value) return Unexpected(refused(std::string(raw), std::move(value).error()));
