@@ -25,10 +25,17 @@ class System {
 public:
     virtual ~System() = default;
 
-    // Writes the whole text and flushes; failures are ignored.
+    // Writes the whole text and flushes; failures are ignored. On a terminal
+    // its control characters show as U+FFFD; a pipe or a file gets it as it
+    // is.
     virtual void write_stdout(std::string_view text) = 0;
-    // Writes the whole text unchanged; failures are ignored.
+    // Writes the whole text with its control characters (all but line feed)
+    // shown as U+FFFD, since stderr is read by people; failures are ignored.
     virtual void write_stderr(std::string_view text) = 0;
+    // Puts the text, shown as write_stderr shows it, in place of the line
+    // that stderr's terminal cursor is on, and leaves the cursor after it:
+    // the one line that shows a job's progress.
+    virtual void rewrite_stderr_line(std::string_view text) = 0;
     // Gives all of standard input, which must be valid UTF-8.
     virtual Result<std::string, IoError> read_stdin() = 0;
     // Visible: shows the text on stderr and reads one line from stdin,

@@ -31,6 +31,7 @@ public:
 
     void write_stdout(std::string_view text) override;
     void write_stderr(std::string_view text) override;
+    void rewrite_stderr_line(std::string_view text) override;
     Result<std::string, IoError> read_stdin() override;
     Result<std::string, IoError> prompt(std::string_view text, bool hidden) override;
     bool can_prompt() override;
@@ -41,9 +42,11 @@ public:
     WallClock::time_point now() override;
 
 private:
+    // One line of stdin with its line feed, or up to the end of input.
     Result<std::string, IoError> read_line();
 
     Environment environment_;
+    bool stdout_terminal_ = false;
     // Standard input read ahead by a visible prompt, which read_stdin gives first.
     std::string stdin_buffer_;
 };

@@ -97,15 +97,28 @@ RealSystem::RealSystem(Environment environment) : environment_(std::move(environ
     reopen_if_closed(STDIN_FILENO);
     reopen_if_closed(STDOUT_FILENO);
     reopen_if_closed(STDERR_FILENO);
+    stdout_terminal_ = ::isatty(STDOUT_FILENO) == 1;
 }
 
-// A closed or broken stream loses the text.
+// Every text the program shows passes here, so this is the one place where
+// text from outside (answers, release files, file names) is kept from
+// driving a terminal. A closed or broken stream loses the text.
 void RealSystem::write_stdout(std::string_view text) {
-    write_whole(STDOUT_FILENO, text);
+    if (stdout_terminal_) {
+        write_whole(STDOUT_FILENO, text::replace_controls(text));
+    } else {
+        write_whole(STDOUT_FILENO, text);
+    }
 }
 
 void RealSystem::write_stderr(std::string_view text) {
-    write_whole(STDERR_FILENO, text);
+    write_whole(STDERR_FILENO, text::replace_controls(text));
+}
+
+// The program's own sequence goes after the rule: back to the line's start
+// and erase it.
+void RealSystem::rewrite_stderr_line(std::string_view text) {
+    write_whole(STDERR_FILENO, "\r\x1b[2K" + text::replace_controls(text));
 }
 
 Result<std::string, IoError> RealSystem::read_stdin() {
@@ -122,9 +135,14 @@ Result<std::string, IoError> RealSystem::read_stdin() {
 Result<std::string, IoError> RealSystem::prompt(std::string_view text, bool hidden) {
     if (hidden) return read_hidden_line(text);
     write_stderr(text);
-    FOLIMAR_TRY_ASSIGN(std::string line, read_line());
-    while (line.ends_with('\n') || line.ends_with('\r')) line.pop_back();
-    return line;
+    auto line = read_line();
+    // Input that ended without a line end (Ctrl+D), or broke off, left the
+    // cursor after the prompt; what follows starts on a line of its own.
+    if (!line || !line->ends_with('\n')) write_stderr("\n");
+    if (!line) return Unexpected(line.error());
+    if (!text::is_valid_utf8(*line)) return Unexpected(not_utf8);
+    while (line->ends_with('\n') || line->ends_with('\r')) line->pop_back();
+    return std::move(*line);
 }
 
 Result<std::string, IoError> RealSystem::read_line() {
@@ -134,7 +152,6 @@ Result<std::string, IoError> RealSystem::read_line() {
         if (end != std::string::npos) {
             std::string line = stdin_buffer_.substr(0, end + 1);
             stdin_buffer_.erase(0, end + 1);
-            if (!text::is_valid_utf8(line)) return Unexpected(not_utf8);
             return line;
         }
         searched = stdin_buffer_.size();
@@ -143,7 +160,6 @@ Result<std::string, IoError> RealSystem::read_line() {
             // The end of input ends the line, which may be empty.
             std::string line = std::move(stdin_buffer_);
             stdin_buffer_.clear();
-            if (!text::is_valid_utf8(line)) return Unexpected(not_utf8);
             return line;
         }
     }
@@ -151,7 +167,7 @@ Result<std::string, IoError> RealSystem::read_line() {
 
 bool RealSystem::can_prompt() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1; }
 
-bool RealSystem::stdout_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool RealSystem::stdout_is_terminal() { return stdout_terminal_; }
 
 std::optional<std::string> RealSystem::env_var(std::string_view name) {
     const auto found = environment_.find(name);

@@ -17,7 +17,7 @@ public:
         if (line == shown_) return;
         shown_ = line;
         if (interactive_) {
-            system_.write_stderr("\r\x1b[2K" + line);
+            system_.rewrite_stderr_line(line);
         } else {
             system_.write_stderr(line + "\n");
         }

@@ -40,27 +40,6 @@ std::string format_money(double amount) {
     return buffer;
 }
 
-// Control characters (C0, DEL, C1) of third-party text would reach the
-// terminal as escape sequences or move the cursor, so each shows as U+FFFD.
-std::string without_controls(std::string_view text) {
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            out += replacement;
-        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            out += replacement;
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 Writer stdout_writer(System& system) {
@@ -135,7 +114,9 @@ std::string cell_text(const json::Json& value) {
         if (!out.empty()) out += ' ';
         out += word;
     }
-    return out.empty() ? "-" : without_controls(out);
+    // A cell keeps its control characters out of a piped table too, where
+    // the console passes the rest as it is.
+    return out.empty() ? "-" : text::replace_controls(out);
 }
 
 std::string money_cell(const json::Json& value) {

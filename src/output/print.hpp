@@ -41,8 +41,7 @@ void print_status(System& system, std::string_view text);
 
 // A one-line cell: strings as they are, null empty, anything else as
 // compact JSON; runs of white space become one space; empty gives "-".
-// Other control characters show as U+FFFD, so the text can't steer the
-// terminal.
+// Other control characters show as U+FFFD, in a pipe too.
 std::string cell_text(const json::Json& value);
 
 // "$" and the amount with two decimals, from a number or a numeric string;

@@ -1,5 +1,6 @@
 #include "text/unicode.hpp"
 
+#include <algorithm>
 #include <optional>
 
 namespace folimar::text {
@@ -103,6 +104,29 @@ std::string replace_invalid_utf8(std::string_view bytes) {
             out.append("\xEF\xBF\xBD");
             bytes.remove_prefix(invalid_length(bytes));
         }
+    }
+    return out;
+}
+
+std::string replace_controls(std::string_view bytes) {
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    const auto plain = [](char byte) { return (byte >= 0x20 && byte < 0x7f) || byte == '\n'; };
+    // Most text is printable ASCII throughout and is taken as it is.
+    if (std::all_of(bytes.begin(), bytes.end(), plain)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const auto decoded = decode(bytes);
+        if (!decoded) {
+            out.append(replacement);
+            bytes.remove_prefix(invalid_length(bytes));
+            continue;
+        }
+        const char32_t c = decoded->code_point;
+        const bool control = (c < 0x20 && c != '\n') || (c >= 0x7f && c <= 0x9f);
+        if (control) out.append(replacement);
+        else out.append(bytes.substr(0, decoded->length));
+        bytes.remove_prefix(decoded->length);
     }
     return out;
 }

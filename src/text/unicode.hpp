@@ -13,6 +13,12 @@ bool is_valid_utf8(std::string_view bytes);
 // Gives the bytes with every ill-formed sequence replaced by U+FFFD.
 std::string replace_invalid_utf8(std::string_view bytes);
 
+// Gives the bytes fit for a person's terminal: every control character but
+// line feed (U+0000 to U+001F, U+007F, U+0080 to U+009F) and every
+// ill-formed sequence shows as U+FFFD, so text from outside the program
+// can't move the cursor, rename the window or start an escape sequence.
+std::string replace_controls(std::string_view bytes);
+
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);
 

@@ -102,7 +102,8 @@ TEST_F(RealSystemStreams, VisiblePromptReadsOneLineAndSharesTheBuffer) {
     EXPECT_EQ(system.prompt("Again: ", false).value(), "");
     EXPECT_EQ(system.read_stdin().value(), "rest\nof it");
     EXPECT_EQ(system.prompt("More: ", false).value(), "");
-    EXPECT_EQ(read_file(dir / "stderr"), "Key: Again: More: ");
+    // The prompt that met the end of input ends its line itself.
+    EXPECT_EQ(read_file(dir / "stderr"), "Key: Again: More: \n");
 }
 
 TEST_F(RealSystemStreams, VisiblePromptRefusesALineThatIsNotUtf8) {

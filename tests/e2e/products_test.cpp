@@ -2,6 +2,7 @@
 // the real binary against the loopback fake service.
 #include <gtest/gtest.h>
 
+#include "support/answers.hpp"
 #include "support/fake_service.hpp"
 #include "support/run_binary.hpp"
 #include "support/temp_dir.hpp"
@@ -10,15 +11,6 @@ namespace folimar::testing {
 namespace {
 
 using json::Json;
-
-Json created(std::string_view type_name, std::string_view slug) {
-    return Json{{"data",
-                 {{"store",
-                   {{"createWritingOrder",
-                     {{"status", "OK"},
-                      {"errors", nullptr},
-                      {"writingOrder", {{"__typename", type_name}, {"product", {{"slug", slug}}}}}}}}}}}};
-}
 
 class ProductsEndToEnd : public ::testing::Test {
 protected:
@@ -42,7 +34,8 @@ protected:
 };
 
 TEST_F(ProductsEndToEnd, BooksCreate) {
-    service_.on_operation("CliCreateProduct", json_response(created("StoreBookWritingOrder", "my-book")));
+    service_.on_operation("CliCreateProduct",
+                          json_response(created_product("StoreBookWritingOrder", "my-book")));
     const auto result = folimar({"books", "create", "--title", "My Book", "--slug", "my-book",
                                  "--writing-mode", "upload", "--preview-branch", "draft"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -64,7 +57,8 @@ TEST_F(ProductsEndToEnd, CoursesCreateLooksUpLanguageAndPublisherFirst) {
                           json_response(Json{{"data", {{"shared", {{"language", {{"id", "12"}}}}}}}}));
     service_.on_operation("CliPublisher",
                           json_response(Json{{"data", {{"org", {{"publisher", {{"id", "34"}}}}}}}}));
-    service_.on_operation("CliCreateProduct", json_response(created("StoreCourseWritingOrder", "rust-101")));
+    service_.on_operation("CliCreateProduct",
+                          json_response(created_product("StoreCourseWritingOrder", "rust-101")));
     const auto result =
         folimar({"--json", "courses", "create", "--title", "Rust", "--slug", "rust", "--language", "fil",
                  "--writing-mode", "github", "--github-repo", "ann/rust", "--publisher", "uni"});
@@ -102,7 +96,8 @@ TEST_F(ProductsEndToEnd, GithubWritingModeWithoutRepositoryIsAUsageError) {
 }
 
 TEST_F(ProductsEndToEnd, BundlesCreateAndARefusedTrack) {
-    service_.on_operation("CliCreateProduct", json_response(created("StoreBundleWritingOrder", "box")));
+    service_.on_operation("CliCreateProduct",
+                          json_response(created_product("StoreBundleWritingOrder", "box")));
     const auto bundle = folimar({"bundles", "create", "--title", "Box", "--slug", "box"});
     ASSERT_EQ(bundle.status, 0) << bundle.err;
     EXPECT_EQ(bundle.err, "Created bundle box.\n");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/answers.hpp"
 #include "support/fake_service.hpp"
 #include "support/run_binary.hpp"
 #include "support/temp_dir.hpp"
@@ -12,10 +13,6 @@ namespace folimar::testing {
 namespace {
 
 using json::Json;
-
-Json book_data(Json book) {
-    return Json{{"data", {{"author", {{"book", std::move(book)}}}}}};
-}
 
 // prefix, n, suffix: "reader3@example.com".
 std::string numbered(std::string prefix, int n, std::string_view suffix = "") {

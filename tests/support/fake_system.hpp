@@ -41,6 +41,9 @@ struct FakeSystem final : System {
         err += text;
         stderr_writes.emplace_back(text);
     }
+    void rewrite_stderr_line(std::string_view text) override {
+        write_stderr("\r\x1b[2K" + std::string(text));
+    }
     Result<std::string, IoError> read_stdin() override {
         if (!stdin_text) return Unexpected(IoError{stdin_error});
         std::string all = std::move(*stdin_text);

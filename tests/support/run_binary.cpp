@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +27,21 @@ struct Pipe {
         write_end = fds[1];
     }
 };
+
+// Pointers to the texts with a null pointer last, for exec; the texts must
+// outlive them.
+std::vector<char*> c_strings(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::vector<std::string> environment_entries(const std::map<std::string, std::string>& env) {
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : env) entries.push_back(name + "=" + value);
+    return entries;
+}
 
 // posix_spawn can't set a resource limit, so a limited child is forked;
 // between fork and exec it calls only async-signal-safe functions.
@@ -54,14 +71,9 @@ ProcessResult run(const std::string& program, const std::vector<std::string>& ar
 
     std::vector<std::string> argv_text{program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argv_text) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text;
-    for (const auto& [name, value] : env) env_text.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& entry : env_text) envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> env_text = environment_entries(env);
+    std::vector<char*> argv = c_strings(argv_text);
+    std::vector<char*> envp = c_strings(env_text);
 
     pid_t pid = 0;
     int spawned = 0;
@@ -122,6 +134,51 @@ ProcessResult run(const std::string& program, const std::vector<std::string>& ar
 }
 
 }  // namespace
+
+ProcessResult run_on_terminal(const std::string& program, const std::vector<std::string>& args,
+                              const std::map<std::string, std::string>& env,
+                              const std::optional<std::pair<std::string, std::string>>& keys) {
+    std::vector<std::string> argv_text{program};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<std::string> env_text = environment_entries(env);
+    const std::vector<char*> argv = c_strings(argv_text);
+    const std::vector<char*> envp = c_strings(env_text);
+
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        termios mode{};
+        ::tcgetattr(STDIN_FILENO, &mode);
+        mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+
+    ProcessResult result;
+    bool typed = !keys;
+    for (;;) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (::poll(&ready, 1, 60'000) <= 0) {
+            ::kill(pid, SIGKILL);  // stuck, maybe waiting for keys that never come
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n <= 0) break;  // EIO once the program and its terminal are gone
+        result.out.append(buffer, static_cast<std::size_t>(n));
+        if (!typed && result.out.find(keys->first) != std::string::npos) {
+            (void)!::write(terminal, keys->second.data(), keys->second.size());
+            typed = true;
+        }
+    }
+    ::close(terminal);
+    int wait_status = 0;
+    ::waitpid(pid, &wait_status, 0);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return result;
+}
 
 ProcessResult run_folimar(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                           const std::string& stdin_text) {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace folimar::testing {
@@ -24,6 +26,15 @@ ProcessResult run_folimar(const std::vector<std::string>& args, const std::map<s
 ProcessResult run_folimar_with_file_size_limit(const std::vector<std::string>& args,
                                                const std::map<std::string, std::string>& env,
                                                const std::string& stdin_text, std::uint64_t max_file_bytes);
+
+// Runs the program with stdin, stdout and stderr on one
+// pseudo-terminal, and gives all it wrote there in `out` (`err` stays
+// empty). The terminal passes the program's bytes through as written (no
+// "\r" added before line feeds). When `keys` is given, its second text is
+// typed once the output shows its first.
+ProcessResult run_on_terminal(const std::string& program, const std::vector<std::string>& args,
+                              const std::map<std::string, std::string>& env,
+                              const std::optional<std::pair<std::string, std::string>>& keys = std::nullopt);
 
 // The same for another program, such as a copy of folimar.
 ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,

@@ -9,6 +9,7 @@
 #include "json/nullable.hpp"
 #include "json/record_reader.hpp"
 #include "output/print.hpp"
+#include "text/join.hpp"
 
 namespace folimar::commands::sales {
 namespace {
@@ -105,17 +106,9 @@ void print_reader_emails(Context& context, const std::vector<std::string>& email
         output::print_json(output::stdout_writer(context.system), Json(emails));
         return;
     }
-    if (!emails.empty()) {
-        // One address per line: an address holding a line break or a
-        // control character must not turn into two lines or reach the
-        // terminal as it came.
-        std::string text;
-        for (const std::string& email : emails) {
-            text += output::cell_text(Json(email));
-            text += '\n';
-        }
-        context.system.write_stdout(text);
-    }
+    // The addresses as received, so a script reads exactly what readers
+    // shared; the console keeps their control characters off a terminal.
+    if (!emails.empty()) context.system.write_stdout(text::join(emails, "\n") + "\n");
     if (context.system.stdout_is_terminal()) {
         const std::size_t n = emails.size();
         output::print_status(context.system, std::to_string(n) + (n == 1 ? " reader." : " readers."));

@@ -51,12 +51,9 @@ Json purchase_to_json(const Purchase& purchase) {
 
 output::Row purchase_row(const Purchase& purchase) {
     const auto& user = purchase.purchased_package.user;
-    // State and address come from the service and the buyer: cell_text keeps
-    // them on one line of the table.
-    return {output::money_cell(json::finite_or_null(purchase.author_royalties)),
-            output::cell_text(purchase.state), output::date_cell(purchase.payable_at),
-            purchase.purchased_package.free ? "yes" : "-",
-            user && user->email ? output::cell_text(*user->email) : "-"};
+    return {output::money_cell(json::finite_or_null(purchase.author_royalties)), purchase.state,
+            output::date_cell(purchase.payable_at), purchase.purchased_package.free ? "yes" : "-",
+            user && user->email ? *user->email : "-"};
 }
 
 // The hint after a full page. The page after the largest one --page takes

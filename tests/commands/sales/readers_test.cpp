@@ -95,11 +95,11 @@ TEST(PrintReaderEmails, LinesAndACountOnATerminalOnly) {
         {{"a@example.com"}, true, false, "a@example.com\n", "1 reader.\n"},
         {{"a@example.com"}, false, false, "a@example.com\n", ""},
         {{"a@example.com", "a@example.com"}, true, false, "a@example.com\na@example.com\n", "2 readers.\n"},
-        // An address can't add a line or steer the terminal; JSON keeps it whole.
-        {{"x@example.com\nforged@example.com\x1b[2J"},
+        // Addresses go as received: empty entries and inner spaces stay.
+        {{"a@example.com", "", "b  c@example.com", " "},
          false,
          false,
-         "x@example.com forged@example.com\uFFFD[2J\n",
+         "a@example.com\n\nb  c@example.com\n \n",
          ""},
         {{"x@example.com\n"}, false, true, "[\n  \"x@example.com\\n\"\n]\n", ""},
     };

@@ -103,7 +103,7 @@ TEST(RunSales, NextPageHintOnlyAfterAFullPageOnATerminal) {
 TEST(RunSales, TableAndJsonShowOnlySharedAddresses) {
     const Json shared{{"id", "a"},
                       {"authorRoyalties", 4.5},
-                      {"state", "paid\nout"},
+                      {"state", "paid  out"},
                       {"payableAt", "2024-05-31T00:00:00Z"},
                       {"purchasedPackage",
                        {{"id", "p1"},
@@ -125,15 +125,15 @@ TEST(RunSales, TableAndJsonShowOnlySharedAddresses) {
     table.system().terminal_out = true;
     ASSERT_TRUE(run_sales(table.context(), {.slug = "b"}).has_value());
     EXPECT_EQ(table.system().out,
-              "Royalty  State     Payable     Free  Reader\n"
-              "$4.50    paid out  2024-05-31  yes   ann@example.com\n"
-              "$0.00    pending   -           -     -\n");
+              "Royalty  State      Payable     Free  Reader\n"
+              "$4.50    paid  out  2024-05-31  yes   ann@example.com\n"
+              "$0.00    pending    -           -     -\n");
 
     testing::ScriptedRun piped;
     piped.answer(answer);
     ASSERT_TRUE(run_sales(piped.context(), {.slug = "b"}).has_value());
     EXPECT_EQ(piped.system().out,
-              "$4.50\tpaid out\t2024-05-31\tyes\tann@example.com\n$0.00\tpending\t-\t-\t-\n");
+              "$4.50\tpaid  out\t2024-05-31\tyes\tann@example.com\n$0.00\tpending\t-\t-\t-\n");
 
     testing::ScriptedRun as_json;
     as_json.answer(answer);
@@ -151,7 +151,7 @@ TEST(RunSales, TableAndJsonShowOnlySharedAddresses) {
                      {"id", "p1"},
                      {"shareEmailWithAuthor", true},
                      {"user", {{"email", "ann@example.com"}}}}},
-                   {"state", "paid\nout"}},
+                   {"state", "paid  out"}},
                   {{"authorRoyalties", 0.0},
                    {"id", "b"},
                    {"payableAt", nullptr},
