@@ -120,6 +120,7 @@ TEST_F(AutoUpdateCheck, AFreshCacheDecidesWithoutTheNetwork) {
         {"no version yet", {now_ - 10, std::nullopt, std::nullopt}, ""},
         {"not a version", {now_ - 10, "0.2", published}, ""},
         {"no publication time: as if published now", {now_ - 10, "0.2.0", std::nullopt}, ""},
+        {"a version too long to be one", {now_ - 10, "0.2.0-" + std::string(300, 'x'), published}, ""},
         {"checked in the future",
          {now_ + 1000, "0.2.0", published},
          "\nfolimar 0.2.0 is available (you have 0.1.1). Run `folimar update`.\n"},
