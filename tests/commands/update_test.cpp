@@ -151,6 +151,13 @@ TEST_F(UpdateCommand, EveryRefusedReleaseLeavesTheInstalledProgramAsItWas) {
              publish(archive, sums_of(archive), fixture_.key);
          },
          "Invalid checksum"},
+        {"archive cut off before its central directory",
+         [&] {
+             const std::string archive =
+                 testing::stored_zip({{testing::release_member(), testing::new_program}}, std::nullopt);
+             publish(archive, sums_of(archive), fixture_.key);
+         },
+         "invalid Zip archive: couldn't find the end of its central directory"},
         {"archive over the download limit",
          [&] { fixture_.channel.put_generated(folder + release_asset(), 100 * 1024 * 1024 + 1); },
          "the response body is larger than request limit: 104857600"},
