@@ -53,7 +53,7 @@ Status run_upload(Context& context, const cli::UploadArgs& args) {
     const MultipartBody body{
         {{"edition_type", std::string(edition)}}, args.file, "file", std::string(*content_type)};
     std::string path = "/";
-    path.append(percent_encode(args.slug)).append("/upload.json");
+    path.append(encode_path_segment(args.slug)).append("/upload.json");
     FOLIMAR_TRY(rest_request(context, "POST", path, {}, body, upload_time_out));
     output::print_status(context.system, "Uploaded. Folimar is checking and processing the " +
                                              std::string(edition) + " edition.");

@@ -26,6 +26,12 @@ std::string percent_encode(std::string_view text) {
     return out;
 }
 
+std::string encode_path_segment(std::string_view text) {
+    if (text == ".") return "%2E";
+    if (text == "..") return "%2E%2E";
+    return percent_encode(text);
+}
+
 std::optional<std::string> encode_pair(const FormPair& pair) {
     if (!pair.value) return std::nullopt;
     return percent_encode(pair.name) + "=" + percent_encode(*pair.value);

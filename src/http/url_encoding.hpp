@@ -20,6 +20,12 @@ struct FormPair {
 // space is "%20", never "+").
 std::string percent_encode(std::string_view text);
 
+// percent_encode for one segment of a URL path made from the user's text:
+// a segment that is exactly "." or ".." is written "%2E" or "%2E%2E", so
+// that no HTTP layer removes it as a dot segment and sends the request to
+// another resource.
+std::string encode_path_segment(std::string_view text);
+
 // Gives "{name}={value}", both percent-encoded, or nothing for a pair
 // without a value. An empty value still gives "{name}=".
 std::optional<std::string> encode_pair(const FormPair& pair);

@@ -118,8 +118,12 @@ void run_check(Context& context, Mode mode, const Installation& installation) {
     if (std::holds_alternative<UnknownInstall>(installation.kind)) return;
 
     const std::uint64_t now = unix_seconds(system.now());
-    const config::Config config = config::load_config(context.config_dir);
-    const config::UpdateCheck& cache = config.update_check;
+    // A config.json that exists but didn't load can't keep the answer (saving
+    // over it would drop its hosts), so every command would ask the channel
+    // again: without a cache there is no check.
+    const std::optional<config::Config> config = config::load_config_if_sound(context.config_dir);
+    if (!config) return;
+    const config::UpdateCheck& cache = config->update_check;
 
     std::optional<LatestRelease> release;
     const bool from_cache = cache.checked_at && age(now, *cache.checked_at) < one_day;

@@ -1,8 +1,11 @@
 #include "update/executable_extraction.hpp"
 
-#include <archive.h>
-#include <archive_entry.h>
+#include <unzip.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -11,12 +14,64 @@
 namespace folimar::update {
 namespace {
 
-using Archive = std::unique_ptr<archive, decltype(&archive_read_free)>;
+// The archive as minizip's file functions see it.
+struct MemoryFile {
+    std::string_view bytes;
+    std::uint64_t position = 0;
+};
 
-std::string reader_error(archive* reader, std::string_view form) {
-    const char* detail = archive_error_string(reader);
-    std::string text(form);
-    return text.append(detail != nullptr ? detail : "unknown error");
+MemoryFile& file_of(voidpf stream) {
+    return *static_cast<MemoryFile*>(stream);
+}
+
+voidpf open_file(voidpf, const void* file, int) {
+    return const_cast<void*>(file);
+}
+
+uLong read_file(voidpf, voidpf stream, void* buffer, uLong size) {
+    MemoryFile& file = file_of(stream);
+    const std::size_t count = std::min<std::uint64_t>(size, file.bytes.size() - file.position);
+    std::memcpy(buffer, file.bytes.data() + file.position, count);
+    file.position += count;
+    return static_cast<uLong>(count);
+}
+
+uLong write_nothing(voidpf, voidpf, const void*, uLong) {
+    return 0;
+}
+
+ZPOS64_T tell_file(voidpf, voidpf stream) {
+    return file_of(stream).position;
+}
+
+long seek_file(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    MemoryFile& file = file_of(stream);
+    std::uint64_t base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = file.position;
+    if (origin == ZLIB_FILEFUNC_SEEK_END) base = file.bytes.size();
+    if (offset > file.bytes.size() - base) return -1;
+    file.position = base + offset;
+    return 0;
+}
+
+int close_file(voidpf, voidpf) {
+    return 0;
+}
+
+int no_error(voidpf, voidpf) {
+    return 0;
+}
+
+using Archive = std::unique_ptr<void, decltype(&unzClose)>;
+
+Archive open_archive(MemoryFile& file) {
+    zlib_filefunc64_def functions{open_file, read_file,  write_nothing, tell_file,
+                                  seek_file, close_file, no_error,      nullptr};
+    return Archive(unzOpen2_64(&file, &functions), &unzClose);
+}
+
+std::string invalid_archive(std::string_view detail) {
+    return "invalid Zip archive: " + std::string(detail);
 }
 
 std::string last_component(std::string_view path) {
@@ -24,51 +79,108 @@ std::string last_component(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-Result<std::string, std::string> read_member(archive* reader) {
-    std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const la_ssize_t got = archive_read_data(reader, buffer, sizeof buffer);
-        if (got == 0) return bytes;
-        if (got < 0) {
-            // libarchive checks the CRC-32 when the member ends.
-            const char* detail = archive_error_string(reader);
-            if (detail != nullptr && std::string_view(detail).find("CRC") != std::string_view::npos) {
-                return Unexpected(std::string("Invalid checksum"));
-            }
-            return Unexpected(reader_error(reader, "i/o error: "));
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+// A folder or a link named like the executable is not the executable.
+bool is_regular_file(const unz_file_info64& info, std::string_view name) {
+    if (name.ends_with('/')) return false;
+    constexpr uLong made_on_unix = 3;
+    if ((info.version >> 8) != made_on_unix) return true;
+    const uLong type = (info.external_fa >> 16) & 0170000;
+    return type == 0 || type == 0100000;
+}
+
+std::string read_failure(int status) {
+    switch (status) {
+        case UNZ_ERRNO:
+            return "i/o error: the member's data runs past the end of the archive";
+        case Z_DATA_ERROR:
+            return "i/o error: the member's compressed data is corrupt";
+        case Z_BUF_ERROR:
+            return "i/o error: the member's compressed data ends too soon";
+        case Z_MEM_ERROR:
+            return "i/o error: out of memory";
+        default:
+            return "i/o error: reading the member failed (" + std::to_string(status) + ")";
     }
+}
+
+// This minizip doesn't read the sizes that a ZIP64 extra field holds: it
+// leaves them at this marker.
+constexpr ZPOS64_T zip64_size_marker = 0xFFFFFFFF;
+
+// Reads the open entry to its end and checks it against its record. minizip
+// checks the CRC-32 only when as many bytes came out as the recorded size
+// says, which a ZIP64 entry never does here, so both checks are made here.
+Result<std::string, std::string> read_member(void* archive, const unz_file_info64& info) {
+    std::string bytes;
+    std::vector<char> buffer(64 * 1024);
+    uLong crc = crc32_z(0, nullptr, 0);
+    for (;;) {
+        const int got = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (got == 0) break;
+        if (got < 0) return Unexpected(read_failure(got));
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<z_size_t>(got));
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    if (info.uncompressed_size != zip64_size_marker && bytes.size() != info.uncompressed_size) {
+        return Unexpected("i/o error: uncompressed data is wrong size (read " + std::to_string(bytes.size()) +
+                          ", expected " + std::to_string(info.uncompressed_size) + ")");
+    }
+    if (crc != info.crc) return Unexpected(std::string("Invalid checksum"));
+    return bytes;
+}
+
+// Opens the current entry for reading; refuses what can't be read as it is.
+Result<void, std::string> open_entry(void* archive, const unz_file_info64& info) {
+    if ((info.flag & 1) != 0) {
+        return Unexpected(std::string("unsupported Zip archive: Password required to decrypt file"));
+    }
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
+        return Unexpected("compression method not supported: " + std::to_string(info.compression_method));
+    }
+    if (unzOpenCurrentFile(archive) != UNZ_OK) {
+        return Unexpected(invalid_archive("an entry's local header doesn't match it"));
+    }
+    return {};
 }
 
 }  // namespace
 
 Result<std::string, std::string> extract_executable(std::string_view bytes) {
-    const Archive reader(archive_read_new(), &archive_read_free);
-    if (!reader) return Unexpected(std::string("i/o error: out of memory"));
-    archive_read_support_format_zip(reader.get());
-    if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
-        return Unexpected(reader_error(reader.get(), "invalid Zip archive: "));
+    MemoryFile file{bytes};
+    Archive archive = open_archive(file);
+    // minizip takes an end record at the very first byte for a missing one,
+    // and only an archive with no entries has it there. Behind one more byte
+    // it opens, as minizip takes bytes in front of an archive out of its
+    // offsets. Only as a second try: the offset that a ZIP64 locator gives
+    // doesn't allow for such bytes.
+    std::string shifted;
+    if (!archive) {
+        shifted.reserve(bytes.size() + 1);
+        shifted.append(1, '\0').append(bytes);
+        file = MemoryFile{shifted};
+        archive = open_archive(file);
     }
+    if (!archive) return Unexpected(invalid_archive("couldn't find the end of its central directory"));
+    unz_global_info64 global{};
+    unzGetGlobalInfo64(archive.get(), &global);
 
     const std::string_view wanted = this_platform().executable;
-    for (;;) {
-        archive_entry* entry = nullptr;
-        const int status = archive_read_next_header(reader.get(), &entry);
-        if (status == ARCHIVE_EOF) break;
-        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-            return Unexpected(reader_error(reader.get(), "invalid Zip archive: "));
+    // The name as recorded, NULs and all: its length comes with it.
+    std::string name(std::numeric_limits<std::uint16_t>::max(), '\0');
+    for (ZPOS64_T index = 0; index < global.number_entry; ++index) {
+        const int moved = index == 0 ? unzGoToFirstFile(archive.get()) : unzGoToNextFile(archive.get());
+        unz_file_info64 info{};
+        if (moved != UNZ_OK || unzGetCurrentFileInfo64(archive.get(), &info, name.data(), name.size(),
+                                                       nullptr, 0, nullptr, 0) != UNZ_OK) {
+            return Unexpected(invalid_archive("bad central directory entry"));
         }
-        if (archive_entry_is_encrypted(entry)) {
-            return Unexpected(std::string("unsupported Zip archive: Password required to decrypt file"));
+        FOLIMAR_TRY(open_entry(archive.get(), info));
+        const std::string_view recorded(name.data(), std::min<std::size_t>(info.size_filename, name.size()));
+        const auto path = safe_entry_path(recorded);
+        if (path && is_regular_file(info, recorded) && last_component(*path) == wanted) {
+            return read_member(archive.get(), info);
         }
-        const char* name = archive_entry_pathname_utf8(entry);
-        if (name == nullptr) name = archive_entry_pathname(entry);
-        const auto path = safe_entry_path(name != nullptr ? name : "");
-        // A folder or a link named like the executable is not the executable.
-        if (!path || archive_entry_filetype(entry) != AE_IFREG || last_component(*path) != wanted) continue;
-        return read_member(reader.get());
+        unzCloseCurrentFile(archive.get());
     }
     return Unexpected("the archive has no " + std::string(wanted));
 }

@@ -125,6 +125,12 @@ Result<SemanticVersion, std::string> parse_semantic_version(std::string_view tex
     if (plus != std::string_view::npos) {
         FOLIMAR_TRY_ASSIGN(version.build, read_identifiers(rest.substr(plus + 1), "build metadata", false));
     }
+    // Checked once the text is known to be a version, so it is ASCII and its
+    // bytes are its characters. A longer one would be carried into every
+    // message, hint and release address built from it.
+    if (text.size() > max_version_length) {
+        return Unexpected("the version is longer than " + std::to_string(max_version_length) + " characters");
+    }
     return version;
 }
 

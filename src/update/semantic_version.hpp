@@ -22,7 +22,12 @@ struct SemanticVersion {
     friend bool operator==(const SemanticVersion&, const SemanticVersion&) = default;
 };
 
-// Reads the whole text as a version, or gives why it isn't one.
+// The longest version text read as a version; real versions are far
+// shorter.
+inline constexpr std::size_t max_version_length = 256;
+
+// Reads the whole text as a version, or gives why it isn't one; a text
+// longer than max_version_length characters isn't one.
 Result<SemanticVersion, std::string> parse_semantic_version(std::string_view text);
 
 // The canonical text: major.minor.patch, then "-" and the pre-release and "+"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 
 #include "support/printers.hpp"
 #include "support/test_context.hpp"
@@ -78,12 +79,18 @@ TEST_F(UpdateCommand, ADevelopmentBuildIsNotUpdated) {
 
 TEST_F(UpdateCommand, AManifestThatCantBeReadFailsTheCheck) {
     const struct {
-        const char* body;  // nullptr: no manifest at all
+        std::optional<std::string> body;  // none: no manifest at all
         const char* reason;
-    } cases[] = {{nullptr, "http status: 404"}, {R"({"version": 2})", "no version"}};
+    } cases[] = {
+        {std::nullopt, "http status: 404"},
+        {R"({"version": 2})", "no version"},
+        // Its release folder's address would be megabytes long.
+        {R"({"version": "0.2.0-)" + std::string(2 * 1024 * 1024, 'x') + R"("})",
+         "the version is longer than 256 characters"},
+    };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.reason);
-        if (row.body) fixture_.channel.put("latest.json", row.body);
+        if (row.body) fixture_.channel.put("latest.json", *row.body);
         const auto result = update();
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error(),
@@ -144,6 +151,13 @@ TEST_F(UpdateCommand, EveryRefusedReleaseLeavesTheInstalledProgramAsItWas) {
              publish(archive, sums_of(archive), fixture_.key);
          },
          "Invalid checksum"},
+        {"archive cut off before its central directory",
+         [&] {
+             const std::string archive =
+                 testing::stored_zip({{testing::release_member(), testing::new_program}}, std::nullopt);
+             publish(archive, sums_of(archive), fixture_.key);
+         },
+         "invalid Zip archive: couldn't find the end of its central directory"},
         {"archive over the download limit",
          [&] { fixture_.channel.put_generated(folder + release_asset(), 100 * 1024 * 1024 + 1); },
          "the response body is larger than request limit: 104857600"},

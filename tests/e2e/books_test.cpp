@@ -178,6 +178,28 @@ TEST_F(BooksEndToEnd, UploadStreamsTheMultipartBody) {
         << head;
 }
 
+// A slug of dots stays the path's first segment on the wire: neither
+// libcurl nor the server may take it for a dot segment.
+TEST_F(BooksEndToEnd, AnUploadForASlugOfDotsStaysOnThatSlug) {
+    write_file(dir_ / "book.pdf", "%PDF-1.4\n");
+    const struct {
+        const char* slug;
+        const char* request_line;
+    } cases[] = {
+        {"..", "POST /%2E%2E/upload.json HTTP/1.1\r\n"},
+        {".", "POST /%2E/upload.json HTTP/1.1\r\n"},
+        {"...", "POST /.../upload.json HTTP/1.1\r\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.slug);
+        RawHttpServer raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+        const auto result = folimar({"upload", row.slug, (dir_ / "book.pdf").string()}, "", raw.url());
+        ASSERT_EQ(result.status, 0) << result.err;
+        ASSERT_EQ(raw.requests().size(), 1u);
+        EXPECT_TRUE(raw.requests()[0].starts_with(row.request_line)) << raw.requests()[0];
+    }
+}
+
 TEST_F(BooksEndToEnd, JobShowsTheLatestJob) {
     service_.on_operation(
         "CliJob", std::vector<ScriptedResponse>{json_response(job_answer(job("working", "Rendering"))),

@@ -14,6 +14,22 @@ TEST(PercentEncode, KeepsUnreservedAndEncodesEveryOtherByte) {
     EXPECT_EQ(percent_encode(""), "");
 }
 
+// A segment of only dots would be taken for "." or ".." and removed from
+// the path, sending the request to another resource.
+TEST(EncodePathSegment, KeepsASegmentOfDotsFromActingAsADotSegment) {
+    const struct {
+        const char* text;
+        const char* segment;
+    } cases[] = {
+        {".", "%2E"},   {"..", "%2E%2E"},         {"...", "..."},     {"a.b", "a.b"},
+        {"..a", "..a"}, {"my book", "my%20book"}, {"a/..", "a%2F.."}, {"", ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(encode_path_segment(row.text), row.segment);
+    }
+}
+
 TEST(EncodePair, LeavesOutPairsWithoutValue) {
     EXPECT_EQ(encode_pair({"page", "2"}), "page=2");
     EXPECT_EQ(encode_pair({"q", ""}), "q=");

@@ -120,6 +120,7 @@ TEST_F(AutoUpdateCheck, AFreshCacheDecidesWithoutTheNetwork) {
         {"no version yet", {now_ - 10, std::nullopt, std::nullopt}, ""},
         {"not a version", {now_ - 10, "0.2", published}, ""},
         {"no publication time: as if published now", {now_ - 10, "0.2.0", std::nullopt}, ""},
+        {"a version too long to be one", {now_ - 10, "0.2.0-" + std::string(300, 'x'), published}, ""},
         {"checked in the future",
          {now_ + 1000, "0.2.0", published},
          "\nfolimar 0.2.0 is available (you have 0.1.1). Run `folimar update`.\n"},
@@ -250,15 +251,29 @@ TEST_F(AutoUpdateCheck, AFailedUpdateSaysWhyAndLeavesTheProgramAndCache) {
 }
 
 // Saving the cache into a config.json that didn't load would write it back
-// without its hosts, logging the user out.
-TEST_F(AutoUpdateCheck, AConfigFileThatDoesNotLoadIsLeftAlone) {
-    fixture_.channel.publish_manifest("0.1.1");
-    const std::string unreadable =
-        R"({"hosts": {"localhost": {"username": "ann", "storage": "keychain"}}, "update_check": {"checked_at": -1}})";
-    testing::write_file(config_dir_ / "config.json", unreadable);
+// without its hosts, logging the user out; and since no answer could be
+// kept, every command would ask the channel again. So nothing is asked.
+TEST_F(AutoUpdateCheck, AConfigFileThatDoesNotLoadStopsTheCheck) {
+    fixture_.channel.publish_manifest("0.2.0");
+    const char* cases[] = {
+        R"({"hosts": {"localhost": {"username": "ann", "storage": "keychain"}}, "update_check": {"checked_at": -1}})",
+        "{\"hosts\": ",
+    };
+    for (const char* unreadable : cases) {
+        SCOPED_TRACE(unreadable);
+        test_.system.err.clear();
+        testing::write_file(config_dir_ / "config.json", unreadable);
+        check();
+        EXPECT_FALSE(fetched());
+        EXPECT_EQ(err(), "");
+        EXPECT_EQ(testing::read_file(config_dir_ / "config.json"), unreadable);
+    }
+
+    fs::remove(config_dir_ / "config.json");
+    fs::create_directory(config_dir_ / "config.json");
     check();
-    EXPECT_TRUE(fetched());
-    EXPECT_EQ(testing::read_file(config_dir_ / "config.json"), unreadable);
+    EXPECT_FALSE(fetched());
+    EXPECT_TRUE(fs::is_directory(config_dir_ / "config.json"));
 }
 
 }  // namespace

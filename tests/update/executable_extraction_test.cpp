@@ -50,6 +50,55 @@ TEST(ExtractExecutable, TakesTheFirstRegularFileNamedLikeTheExecutable) {
     }
 }
 
+// The central directory is the archive's list of entries; the order of the
+// members in the file doesn't count.
+TEST(ExtractExecutable, TakesTheFirstEntryInCentralDirectoryOrder) {
+    const std::vector<testing::ZipMember> members = {{"a/folimar", "FIRST STORED"},
+                                                     {"b/folimar", "FIRST LISTED"}};
+    EXPECT_EQ(extract_executable(testing::stored_zip(members, {{1, 0}})).value(), "FIRST LISTED");
+    EXPECT_EQ(extract_executable(testing::stored_zip(members, {{0, 1}})).value(), "FIRST STORED");
+    // A member the central directory doesn't list isn't in the archive.
+    EXPECT_EQ(extract_executable(testing::stored_zip(members, {{1}})).value(), "FIRST LISTED");
+}
+
+// The name's recorded length counts, not where a C string would end.
+TEST(ExtractExecutable, PassesOverNamesHoldingANul) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::vector<testing::ZipMember> members;
+        std::string extracted;
+    } cases[] = {
+        {"inside the last component", {{"folimar\0.txt"s, "JUNK"}, {"folimar", "NEW"}}, "NEW"},
+        {"at the end", {{"folimar\0"s, "JUNK"}, {"x/folimar", "NEW"}}, "NEW"},
+        {"in a folder", {{"x\0/folimar"s, "JUNK"}, {"y/folimar", "NEW"}}, "NEW"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(extract_executable(testing::stored_zip(row.members, {{0, 1}})).value(), row.extracted);
+    }
+    EXPECT_EQ(extract_executable(testing::stored_zip({{"folimar\0"s, "JUNK"}}, {{0}})).error(),
+              "the archive has no folimar");
+}
+
+TEST(ExtractExecutable, AnArchiveWithoutCentralDirectoryIsInvalid) {
+    const std::string members_only = testing::stored_zip({{"folimar", "NEW"}}, std::nullopt);
+    EXPECT_EQ(extract_executable(members_only).error(),
+              "invalid Zip archive: couldn't find the end of its central directory");
+    // Cut off inside the central directory, the end record is gone too.
+    const std::string whole = testing::stored_zip({{"folimar", "NEW"}}, {{0}});
+    EXPECT_EQ(extract_executable(whole.substr(0, whole.size() - 30)).error(),
+              "invalid Zip archive: couldn't find the end of its central directory");
+}
+
+// The callers put the text inside a sentence of their own.
+TEST(ExtractExecutable, AMemberOfTheWrongSizeFailsOnOneLine) {
+    const std::string content(27, 'x');
+    const auto extracted =
+        extract_executable(testing::stored_zip({{"folimar", content, std::uint32_t{4294967280}}}, {{0}}));
+    EXPECT_EQ(extracted.error(), "i/o error: uncompressed data is wrong size (read 27, expected 4294967280)");
+}
+
 TEST(ExtractExecutable, PassesOverNamesThatClimbOutOfTheArchive) {
     // zip won't write "..", so a same-length name is patched in.
     const std::string archive = testing::patch_bytes(
@@ -75,6 +124,23 @@ TEST(ExtractExecutable, FailsOnBrokenOrUnfitArchives) {
     const auto not_zip = extract_executable("not a zip archive at all");
     ASSERT_FALSE(not_zip.has_value());
     EXPECT_TRUE(not_zip.error().starts_with("invalid Zip archive: ")) << not_zip.error();
+}
+
+// `zip -fz` writes ZIP64 records: the end of the central directory and each
+// entry's size.
+TEST(ExtractExecutable, ReadsZip64Archives) {
+    testing::TempDir dir;
+    testing::write_file(dir / "README", std::string(5000, 'r'));
+    testing::write_file(dir / "folimar", "NEW");
+    const auto zip64 = [&](const std::string& level) {
+        testing::run_tool("cd '" + dir.path().string() + "' && rm -f a.zip && zip -q -X -fz -" + level +
+                          " a.zip README folimar");
+        return testing::read_file(dir / "a.zip");
+    };
+    EXPECT_EQ(extract_executable(zip64("0")).value(), "NEW");
+    EXPECT_EQ(extract_executable(zip64("6")).value(), "NEW");
+    // Its size aside, a ZIP64 member is still checked against its CRC-32.
+    EXPECT_EQ(extract_executable(testing::patch_bytes(zip64("0"), "NEW", "NEX")).error(), "Invalid checksum");
 }
 
 TEST(ExtractExecutable, AnEncryptedEntryBeforeTheExecutableEndsTheSearch) {

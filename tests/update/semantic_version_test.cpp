@@ -51,6 +51,20 @@ TEST(SemanticVersion, RefusesWhatTheStandardRefuses) {
     }
 }
 
+// A release channel could name a version of megabytes; every message and
+// address built from it would carry it.
+TEST(SemanticVersion, RefusesVersionsLongerThan256Characters) {
+    const std::string longest = "1.4.0-" + std::string(250, 'a');
+    ASSERT_EQ(longest.size(), 256u);
+    EXPECT_EQ(to_string(version(longest)), longest);
+    for (const std::string& text : {longest + "b", "1.4.0+" + std::string(2 * 1024 * 1024, '7')}) {
+        SCOPED_TRACE(text.size());
+        const auto parsed = parse_semantic_version(text);
+        ASSERT_FALSE(parsed.has_value());
+        EXPECT_EQ(parsed.error(), "the version is longer than 256 characters");
+    }
+}
+
 TEST(SemanticVersion, OrdersByPrecedenceThenBuildMetadata) {
     // Each is below the next.
     const char* ascending[] = {"0.1.0",        "0.1.1-rc.1",   "0.1.1",         "0.1.2",
