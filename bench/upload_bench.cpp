@@ -27,6 +27,7 @@ using namespace folimar;
 struct BenchSystem final : System {
     void write_stdout(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stdout); }
     void write_stderr(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stderr); }
+    void rewrite_stderr_line(std::string_view text) override { write_stderr(text); }
     Result<std::string, IoError> read_stdin() override { return Unexpected(IoError{"no stdin"}); }
     Result<std::string, IoError> prompt(std::string_view, bool) override {
         return Unexpected(IoError{"no prompt"});
