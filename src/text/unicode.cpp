@@ -82,6 +82,26 @@ void for_each_code_point(std::string_view text, Visit visit) {
     }
 }
 
+// Copies the bytes with every ill-formed sequence, and every character that
+// `replaced` picks, shown as U+FFFD.
+template <class Picks>
+std::string replace_each(std::string_view bytes, Picks replaced) {
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const auto decoded = decode(bytes);
+        const std::size_t length = decoded ? decoded->length : invalid_length(bytes);
+        if (!decoded || replaced(decoded->code_point)) {
+            out.append(replacement);
+        } else {
+            out.append(bytes.substr(0, length));
+        }
+        bytes.remove_prefix(length);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
@@ -94,41 +114,14 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 std::string replace_invalid_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    while (!bytes.empty()) {
-        if (const auto decoded = decode(bytes)) {
-            out.append(bytes.substr(0, decoded->length));
-            bytes.remove_prefix(decoded->length);
-        } else {
-            out.append("\xEF\xBF\xBD");
-            bytes.remove_prefix(invalid_length(bytes));
-        }
-    }
-    return out;
+    return replace_each(bytes, [](char32_t) { return false; });
 }
 
 std::string replace_controls(std::string_view bytes) {
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
     const auto plain = [](char byte) { return (byte >= 0x20 && byte < 0x7f) || byte == '\n'; };
     // Most text is printable ASCII throughout and is taken as it is.
     if (std::all_of(bytes.begin(), bytes.end(), plain)) return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size());
-    while (!bytes.empty()) {
-        const auto decoded = decode(bytes);
-        if (!decoded) {
-            out.append(replacement);
-            bytes.remove_prefix(invalid_length(bytes));
-            continue;
-        }
-        const char32_t c = decoded->code_point;
-        const bool control = (c < 0x20 && c != '\n') || (c >= 0x7f && c <= 0x9f);
-        if (control) out.append(replacement);
-        else out.append(bytes.substr(0, decoded->length));
-        bytes.remove_prefix(decoded->length);
-    }
-    return out;
+    return replace_each(bytes, [](char32_t c) { return (c < 0x20 && c != '\n') || (c >= 0x7f && c <= 0x9f); });
 }
 
 bool is_white_space(char32_t c) {
