@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config git
-  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libminizip-dev zlib1g-dev libsecret-1-dev
+  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev zlib1g-dev libsecret-1-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   gnome-keyring dbus-daemon dbus-bin tinyproxy-bin minisign zip tar procps
 )

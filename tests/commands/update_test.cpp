@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "support/crafted_zip.hpp"
 #include "support/printers.hpp"
 #include "support/test_context.hpp"
 #include "support/update_fixture.hpp"
@@ -153,11 +154,22 @@ TEST_F(UpdateCommand, EveryRefusedReleaseLeavesTheInstalledProgramAsItWas) {
          "Invalid checksum"},
         {"archive cut off before its central directory",
          [&] {
-             const std::string archive =
-                 testing::stored_zip({{testing::release_member(), testing::new_program}}, std::nullopt);
+             const std::string archive = testing::crafted_zip(
+                 {{testing::release_member(), testing::new_program}}, {.cut_after_members = true});
              publish(archive, sums_of(archive), fixture_.key);
          },
          "invalid Zip archive: couldn't find the end of its central directory"},
+        {"only an empty file and a link named like the program",
+         [&] {
+             const std::string archive =
+                 testing::crafted_zip({{.name = testing::release_member(), .content = ""},
+                                       {.name = "b/" + testing::release_member(),
+                                        .content = "/bin/sh",
+                                        .made_by = 0x1314,
+                                        .attributes = 0120777u << 16}});
+             publish(archive, sums_of(archive), fixture_.key);
+         },
+         "the archive has no folimar"},
         {"archive over the download limit",
          [&] { fixture_.channel.put_generated(folder + release_asset(), 100 * 1024 * 1024 + 1); },
          "the response body is larger than request limit: 104857600"},

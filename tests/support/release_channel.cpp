@@ -1,7 +1,6 @@
 #include "support/release_channel.hpp"
 
 #include <httplib.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -48,70 +47,6 @@ std::string patch_bytes(std::string bytes, std::string_view from, std::string_vi
         bytes.replace(at, from.size(), to);
     }
     return bytes;
-}
-
-namespace {
-
-void put_le(std::string& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// The fields that a member's local header and its central directory record
-// share, from "version needed" to the name's length and an empty extra field.
-std::string shared_fields(const ZipMember& member) {
-    std::string fields;
-    put_le(fields, 20, 2);  // version needed: 2.0
-    put_le(fields, 0, 2);   // flags
-    put_le(fields, 0, 2);   // stored
-    put_le(fields, 0, 4);   // time and date
-    put_le(fields,
-           static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(member.content.data()),
-                                            static_cast<uInt>(member.content.size()))),
-           4);
-    put_le(fields, static_cast<std::uint32_t>(member.content.size()), 4);
-    put_le(fields, member.recorded_size.value_or(static_cast<std::uint32_t>(member.content.size())), 4);
-    put_le(fields, static_cast<std::uint32_t>(member.name.size()), 2);
-    put_le(fields, 0, 2);
-    return fields;
-}
-
-}  // namespace
-
-std::string stored_zip(const std::vector<ZipMember>& members,
-                       const std::optional<std::vector<std::size_t>>& directory) {
-    std::string zip;
-    std::vector<std::uint32_t> offsets;
-    for (const ZipMember& member : members) {
-        offsets.push_back(static_cast<std::uint32_t>(zip.size()));
-        put_le(zip, 0x04034b50, 4);
-        zip += shared_fields(member) + member.name + member.content;
-    }
-    if (!directory) return zip;
-
-    const auto directory_start = static_cast<std::uint32_t>(zip.size());
-    for (const std::size_t index : *directory) {
-        const ZipMember& member = members.at(index);
-        put_le(zip, 0x02014b50, 4);
-        put_le(zip, 0x031E, 2);  // made by Unix, 3.0
-        zip += shared_fields(member);
-        put_le(zip, 0, 2);               // comment length
-        put_le(zip, 0, 2);               // disk
-        put_le(zip, 0, 2);               // internal attributes
-        put_le(zip, 0100755u << 16, 4);  // a regular file, rwxr-xr-x
-        put_le(zip, offsets[index], 4);
-        zip += member.name;
-    }
-    const auto entries = static_cast<std::uint32_t>(directory->size());
-    const auto directory_size = static_cast<std::uint32_t>(zip.size()) - directory_start;
-    put_le(zip, 0x06054b50, 4);
-    put_le(zip, 0, 2);  // this disk
-    put_le(zip, 0, 2);  // the directory's disk
-    put_le(zip, entries, 2);
-    put_le(zip, entries, 2);
-    put_le(zip, directory_size, 4);
-    put_le(zip, directory_start, 4);
-    put_le(zip, 0, 2);  // comment length
-    return zip;
 }
 
 ReleaseKey::ReleaseKey() {

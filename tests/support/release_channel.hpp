@@ -36,22 +36,6 @@ std::string zip_archive(const std::vector<std::pair<std::string, std::string>>& 
 // names and contents that `zip` won't write.
 std::string patch_bytes(std::string bytes, std::string_view from, std::string_view to);
 
-// A member of stored_zip.
-struct ZipMember {
-    std::string name;  // may hold a NUL
-    std::string content;
-    // The uncompressed size both headers give, when it should lie.
-    std::optional<std::uint32_t> recorded_size = std::nullopt;
-};
-
-// A zip archive of stored (uncompressed) members, written byte by byte so
-// that it can hold what `zip` won't: names with a NUL, false sizes, and a
-// central directory that lists the members in another order (`directory`
-// holds their indexes in its order). Without `directory` the archive ends
-// after the last member, with no central directory and no end record.
-std::string stored_zip(const std::vector<ZipMember>& members,
-                       const std::optional<std::vector<std::size_t>>& directory);
-
 // A passwordless minisign key pair made by Debian's minisign.
 class ReleaseKey {
 public:
